@@ -1,0 +1,131 @@
+// The seam between the platform and the machine.
+//
+// The platform (kernel, user, gdi, sound) reaches displays, input devices,
+// the clock and audio only through this interface. Two implementations exist:
+// `sdl` (real windows, input, audio; X11 desktop capture) and `headless`
+// (memory framebuffers, a virtual clock, scripted input, recorded sound).
+//
+// Coordinates are pixels. Native windows are top-level only; child windows
+// are the platform's own business and draw into their top-level window's
+// framebuffer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace backend {
+
+// 32-bit pixels 0x00RRGGBB, rows of `pitch` pixels (not bytes).
+struct Framebuffer {
+    uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+};
+
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+using NativeWindowId = uint32_t; // 0 = none
+
+struct NativeWindowSpec {
+    int x = 0, y = 0, width = 0, height = 0; // screen position and size
+    std::string title;                       // Windows-1252
+    bool fullScreenTopmost = false; // borderless, topmost, covering the screen, input grabbed
+    bool startWithDesktopImage = false; // framebuffer starts as the desktop was before mapping
+    bool visible = true;
+};
+
+enum class EventType {
+    None,
+    KeyDown,     // vk, repeat, modifiers
+    KeyUp,       // vk, modifiers
+    Text,        // text: Windows-1252 characters typed (already converted at the edge)
+    MouseMove,   // x, y in window pixels (screenX/screenY also set)
+    ButtonDown,  // button 1 left, 2 right, 3 middle; x, y
+    ButtonUp,    // button; x, y
+    FocusGained, // window gained keyboard focus / activation
+    FocusLost,   // window lost keyboard focus / activation
+    CloseRequest,// the user asked the window manager to close the window
+    Exposed,     // window contents need presenting again
+    Quit,        // the session ends (or a headless script ran dry)
+};
+
+enum Modifier : unsigned {
+    ModShift = 1,
+    ModCtrl = 2,
+    ModAlt = 4,
+};
+
+struct Event {
+    EventType type = EventType::None;
+    NativeWindowId window = 0;
+    int vk = 0;           // Windows virtual-key code
+    bool repeat = false;  // auto-repeat of a held key
+    unsigned modifiers = 0;
+    std::string text;     // Windows-1252
+    int x = 0, y = 0;     // window-relative pixels
+    int screenX = 0, screenY = 0;
+    int button = 0;
+    uint32_t timeMs = 0;
+};
+
+struct AudioClip {
+    int sampleRate = 0;
+    int channels = 1;
+    int bitsPerSample = 8; // 8: unsigned, 16: signed little-endian
+    std::vector<uint8_t> samples;
+    bool loop = false;
+};
+
+class Backend {
+  public:
+    virtual ~Backend() = default;
+
+    // ---- screen and time
+    virtual int screenWidth() = 0;
+    virtual int screenHeight() = 0;
+    virtual uint32_t nowMs() = 0; // milliseconds since start
+
+    // ---- native windows
+    virtual NativeWindowId createWindow(const NativeWindowSpec& spec) = 0;
+    virtual void destroyWindow(NativeWindowId id) = 0;
+    virtual void setWindowTitle(NativeWindowId id, const std::string& title) = 0;
+    virtual void moveWindow(NativeWindowId id, int x, int y, int width, int height) = 0;
+    virtual void showWindow(NativeWindowId id, bool visible) = 0;
+    virtual void raiseWindow(NativeWindowId id) = 0;
+    // The window's pixels; valid until the window is moved, resized or destroyed.
+    virtual Framebuffer framebuffer(NativeWindowId id) = 0;
+    // Shows the given parts of the framebuffer on the screen.
+    virtual void present(NativeWindowId id, const std::vector<PixelRect>& changed) = 0;
+
+    // ---- input
+    // Waits for the next event until `deadlineMs` (on the backend's clock; UINT32_MAX means
+    // no deadline). Returns false when the deadline passed with no event. The headless
+    // backend advances its virtual clock to the deadline instead of sleeping.
+    virtual bool waitEvent(Event& out, uint32_t deadlineMs) = 0;
+    virtual void cursorPos(int& x, int& y) = 0;       // screen pixels
+    virtual void setCursorPos(int x, int y) = 0;      // already clipped by the caller
+    virtual void showCursor(bool visible) = 0;
+    // The native window that the desktop considers active when the program starts, as
+    // far as the backend can tell; 0 when unknown or foreign.
+    virtual NativeWindowId activeWindow() = 0;
+
+    // ---- audio: no device means silence, never a failure
+    virtual void playAudio(const AudioClip& clip) = 0; // replaces what plays
+    virtual void stopAudio() = 0;
+    virtual bool audioPlaying() = 0;
+};
+
+// The process-wide backend. The start-up installs it before WinMain runs.
+Backend& current();
+void install(std::unique_ptr<Backend> backend);
+bool installed();
+
+// Creates the backend named by ZANDORINE_BACKEND ("sdl" or "headless"), default sdl.
+std::unique_ptr<Backend> createFromEnvironment();
+
+} // namespace backend

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds a sanitizer build and runs every test, then fuzzes the
+# settings-file reader for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+scripts/build.sh build-test -DZANDORINE_SANITIZE=ON -DZANDORINE_BENCH=OFF
+status=0
+ctest --test-dir build-test --output-on-failure -j"$(nproc)" || status=1
+if [ -x scripts/fuzz.sh ]; then
+    scripts/fuzz.sh || status=1
+fi
+exit $status

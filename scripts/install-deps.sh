@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Zandorine need.
+# Runs apt-get as root (through sudo when started by another user); skips the
+# install when every package is already there.
+set -euo pipefail
+packages=(
+    build-essential cmake ninja-build pkg-config git
+    libsdl2-dev libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libpng-dev
+    fonts-dejavu-core xfonts-75dpi xfonts-100dpi xfonts-base
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+    xvfb xauth xdotool x11-apps x11-utils imagemagick sox
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
