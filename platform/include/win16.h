@@ -11,6 +11,7 @@
 #ifndef ZANDORINE_WIN16_H
 #define ZANDORINE_WIN16_H
 
+#include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -571,7 +572,11 @@ int lstrlen(LPCSTR text);
 int lstrcmpi(LPCSTR a, LPCSTR b);
 int lstrcmp(LPCSTR a, LPCSTR b);
 LPSTR lstrcpy(LPSTR to, LPCSTR from);
+/* Conversions d i u x X c s with "-", "0", "#", width and precision. An int-sized argument is a
+ * 16-bit value as on the platform ("%u" of -1 is 65535); the "l" size takes a LONG (32 bits).
+ * At most 1024 bytes are written, the NUL included. */
 int wsprintf(LPSTR buffer, LPCSTR format, ...);
+int wvsprintf(LPSTR buffer, LPCSTR format, va_list args);
 LPSTR AnsiUpper(LPSTR text);
 LPSTR AnsiLower(LPSTR text);
 
@@ -654,6 +659,45 @@ int GetWindowTextLength(HWND hwnd);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 void MessageBeep(UINT type);
+
+/* activation, hit testing, system colours */
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
+#define HTERROR (-2)
+#define HTTRANSPARENT (-1)
+#define HTNOWHERE 0
+#define HTCLIENT 1
+#define HTCAPTION 2
+#define HTSYSMENU 3
+#define HTBORDER 18
+#define COLOR_SCROLLBAR 0
+#define COLOR_BACKGROUND 1
+#define COLOR_ACTIVECAPTION 2
+#define COLOR_INACTIVECAPTION 3
+#define COLOR_MENU 4
+#define COLOR_WINDOW 5
+#define COLOR_WINDOWFRAME 6
+#define COLOR_MENUTEXT 7
+#define COLOR_WINDOWTEXT 8
+#define COLOR_CAPTIONTEXT 9
+#define COLOR_ACTIVEBORDER 10
+#define COLOR_INACTIVEBORDER 11
+#define COLOR_APPWORKSPACE 12
+#define COLOR_HIGHLIGHT 13
+#define COLOR_HIGHLIGHTTEXT 14
+#define COLOR_BTNFACE 15
+#define COLOR_BTNSHADOW 16
+#define COLOR_GRAYTEXT 17
+#define COLOR_BTNTEXT 18
+#define COLOR_INACTIVECAPTIONTEXT 19
+#define COLOR_BTNHIGHLIGHT 20
+DWORD GetSysColor(int index);
+/* The top-level window (or child) under a screen point, 0 for none. */
+HWND WindowFromPoint(POINT point);
+HWND GetDesktopWindow(void);
+BOOL IsChild(HWND parent, HWND hwnd);
+BOOL DestroyIcon(HICON icon);
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);

@@ -1,0 +1,37 @@
+// The full-screen saver window and its class.
+#include "host/host.h"
+
+#include "animation/saver_window_proc.h"
+
+HWND SaverWindow;
+
+BOOL CreateSaverWindow(HINSTANCE hInstance, HINSTANCE hPrevInstance) {
+    WNDCLASS saverClass;
+    int width;
+    int height;
+    (void)hInstance;
+
+    // One saver per desktop: while another instance runs, this one shows nothing.
+    if (hPrevInstance)
+        return 0;
+
+    saverClass.style = CS_SAVEBITS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    saverClass.lpfnWndProc = SCREENSAVERPROC;
+    saverClass.cbClsExtra = 0;
+    saverClass.cbWndExtra = 0;
+    saverClass.hInstance = SaverInstance;
+    saverClass.hIcon = LoadIcon(SaverInstance, MAKEINTRESOURCE(100));
+    saverClass.hCursor = 0;
+    saverClass.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
+    saverClass.lpszMenuName = NULL;
+    saverClass.lpszClassName = "WindowsScreenSaverClass";
+    if (!RegisterClass(&saverClass))
+        return 0;
+
+    width = GetSystemMetrics(SM_CXSCREEN);
+    height = GetSystemMetrics(SM_CYSCREEN);
+    SaverWindow = CreateWindowEx(WS_EX_TOPMOST, "WindowsScreenSaverClass", "",
+                                 WS_POPUP | WS_VISIBLE, 0, 0, width, height, 0, 0, SaverInstance,
+                                 NULL);
+    return SaverWindow != 0;
+}

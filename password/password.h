@@ -1,0 +1,8 @@
+// The password gate that guards the end of the saver.
+#pragma once
+
+#include "win16.h"
+
+// Gives 1 when the saver may close, 0 when it must stay. Reads the protection switch from
+// the settings file at every call.
+BOOL CheckSaverPassword(HWND window);

@@ -1,0 +1,60 @@
+// The process-wide backend: which one runs, and who owns it.
+#include "backend/backend.h"
+
+#include "backend/headless/headless_backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#if __has_include("backend/sdl/sdl_backend.h")
+#include "backend/sdl/sdl_backend.h"
+#endif
+
+namespace backend {
+
+// Declared weak so that programs linked without the SDL backend still link; it is then
+// null and the headless backend stands in.
+std::unique_ptr<Backend> createSdlBackend() __attribute__((weak));
+
+namespace {
+std::unique_ptr<Backend>& Slot() {
+    static std::unique_ptr<Backend> backend;
+    return backend;
+}
+} // namespace
+
+Backend& current() {
+    auto& slot = Slot();
+    // Code that runs before the start-up installs a backend (unit tests of the platform)
+    // gets a headless one of the default size.
+    if (!slot)
+        slot = std::make_unique<headless::HeadlessBackend>();
+    return *slot;
+}
+
+void install(std::unique_ptr<Backend> backend) {
+    Slot() = std::move(backend);
+}
+
+bool installed() {
+    return Slot() != nullptr;
+}
+
+std::unique_ptr<Backend> createFromEnvironment() {
+    const char* name = std::getenv("ZANDORINE_BACKEND");
+    if (name && std::strcmp(name, "headless") == 0)
+        return std::make_unique<headless::HeadlessBackend>();
+    if (name && *name && std::strcmp(name, "sdl") != 0)
+        std::fprintf(stderr, "zandorine: unknown ZANDORINE_BACKEND \"%s\", using sdl\n", name);
+    if (createSdlBackend) {
+        if (auto sdl = createSdlBackend())
+            return sdl;
+        std::fprintf(stderr, "zandorine: the SDL backend could not start, running headless\n");
+    } else {
+        std::fprintf(stderr, "zandorine: built without the SDL backend, running headless\n");
+    }
+    return std::make_unique<headless::HeadlessBackend>();
+}
+
+} // namespace backend

@@ -1,0 +1,80 @@
+#include "backend/sdl/desktop_capture.h"
+
+#include "backend/sdl/x11_error_trap.h"
+
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace backend::sdl {
+
+namespace {
+
+// Rows read per request: large enough to keep the requests few, small enough that
+// the temporary image stays far below the size of the screen.
+constexpr int kStripRows = 64;
+
+// Scales a masked channel value to 8 bits.
+uint32_t Channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0)
+        return 0;
+    const int shift = std::countr_zero(mask);
+    const int bits = std::popcount(mask);
+    const unsigned long value = (pixel & mask) >> shift;
+    if (bits >= 8)
+        return static_cast<uint32_t>(value >> (bits - 8));
+    return static_cast<uint32_t>((value * 255) / ((1ul << bits) - 1));
+}
+
+void CopyStrip(XImage* image, const Framebuffer& target, int firstRow) {
+    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                        image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
+                        image->byte_order == LSBFirst;
+    for (int row = 0; row < image->height; ++row) {
+        uint32_t* out = target.pixels + static_cast<size_t>(firstRow + row) * target.pitch;
+        if (direct) {
+            const auto* in = reinterpret_cast<const uint32_t*>(image->data + row * image->bytes_per_line);
+            for (int col = 0; col < image->width; ++col)
+                out[col] = in[col] & 0xFFFFFF;
+            continue;
+        }
+        for (int col = 0; col < image->width; ++col) {
+            const unsigned long pixel = XGetPixel(image, col, row);
+            out[col] = Channel(pixel, image->red_mask) << 16 |
+                       Channel(pixel, image->green_mask) << 8 | Channel(pixel, image->blue_mask);
+        }
+    }
+}
+
+} // namespace
+
+bool CaptureDesktop(Display* display, int x, int y, const Framebuffer& target) {
+    if (!display || !target.pixels)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes rootAttributes;
+    if (!XGetWindowAttributes(display, root, &rootAttributes))
+        return false;
+    // Only the part that lies on the root window can be read.
+    const int width = std::min(target.width, rootAttributes.width - x);
+    const int height = std::min(target.height, rootAttributes.height - y);
+    if (x < 0 || y < 0 || width <= 0 || height <= 0)
+        return false;
+    if (rootAttributes.visual->c_class != TrueColor && rootAttributes.visual->c_class != DirectColor)
+        return false;
+
+    X11ErrorTrap trap(display);
+    for (int row = 0; row < height; row += kStripRows) {
+        const int rows = std::min(kStripRows, height - row);
+        XImage* image = XGetImage(display, root, x, y + row, width, rows, AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        CopyStrip(image, target, row);
+        XDestroyImage(image);
+    }
+    return !trap.failed();
+}
+
+} // namespace backend::sdl

@@ -1,0 +1,15 @@
+// The screen as it is, read from the X server before a window covers it.
+#pragma once
+
+#include "backend/backend.h"
+
+#include <X11/Xlib.h>
+
+namespace backend::sdl {
+
+// Copies the part of the root window at screen position (x, y) of the target's size
+// into the target. Returns false when the server cannot give the image; the target
+// may then hold part of it.
+bool CaptureDesktop(Display* display, int x, int y, const Framebuffer& target);
+
+} // namespace backend::sdl

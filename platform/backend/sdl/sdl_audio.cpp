@@ -1,0 +1,124 @@
+#include "backend/sdl/sdl_audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace backend::sdl {
+
+namespace {
+
+// 256 frames at 44.1 kHz are under 6 ms: a bounce clip starts well within one tick.
+constexpr int kDeviceFrames = 256;
+constexpr int kPreferredRate = 44100;
+
+} // namespace
+
+AudioOutput::~AudioOutput() {
+    if (device_)
+        SDL_CloseAudioDevice(device_);
+    if (subsystemStarted_)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioOutput::open() {
+    if (triedOpen_)
+        return device_ != 0;
+    triedOpen_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    subsystemStarted_ = true;
+    SDL_AudioSpec want{};
+    want.freq = kPreferredRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kDeviceFrames;
+    want.callback = &AudioOutput::Fill;
+    want.userdata = this;
+    // The device may choose rate, format and channels (clips are converted to them),
+    // but not a larger buffer.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_,
+                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE |
+                                      SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (!device_)
+        return false;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void AudioOutput::Fill(void* self, Uint8* stream, int length) {
+    auto& out = *static_cast<AudioOutput*>(self);
+    int written = 0;
+    while (written < length && out.position_ < out.samples_.size()) {
+        const size_t count =
+            std::min(static_cast<size_t>(length - written), out.samples_.size() - out.position_);
+        std::memcpy(stream + written, out.samples_.data() + out.position_, count);
+        written += static_cast<int>(count);
+        out.position_ += count;
+        if (out.position_ == out.samples_.size() && out.loop_)
+            out.position_ = 0;
+    }
+    std::memset(stream + written, out.spec_.silence, static_cast<size_t>(length - written));
+}
+
+void AudioOutput::play(const AudioClip& clip) {
+    if (clip.samples.empty() || clip.sampleRate <= 0 || clip.channels < 1 || clip.channels > 2)
+        return stop();
+    if (clip.bitsPerSample != 8 && clip.bitsPerSample != 16)
+        return stop();
+    if (!open())
+        return;
+    const SDL_AudioFormat format = clip.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    // Whole sample frames only.
+    const size_t frameBytes = static_cast<size_t>(clip.channels) * (clip.bitsPerSample / 8);
+    const size_t length = clip.samples.size() / frameBytes * frameBytes;
+    if (length == 0)
+        return stop();
+
+    SDL_AudioCVT cvt;
+    const int built = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(clip.channels),
+                                        clip.sampleRate, spec_.format, spec_.channels, spec_.freq);
+    if (built < 0)
+        return stop();
+    std::vector<Uint8> converted(length * static_cast<size_t>(cvt.len_mult));
+    std::memcpy(converted.data(), clip.samples.data(), length);
+    if (built > 0) {
+        cvt.buf = converted.data();
+        cvt.len = static_cast<int>(length);
+        if (SDL_ConvertAudio(&cvt) != 0)
+            return stop();
+        converted.resize(static_cast<size_t>(cvt.len_cvt));
+    } else {
+        converted.resize(length);
+    }
+
+    SDL_LockAudioDevice(device_);
+    samples_.swap(converted);
+    position_ = 0;
+    loop_ = clip.loop;
+    SDL_UnlockAudioDevice(device_);
+    // The old clip is freed here, outside the lock.
+}
+
+void AudioOutput::stop() {
+    if (!device_)
+        return;
+    std::vector<Uint8> old;
+    SDL_LockAudioDevice(device_);
+    samples_.swap(old);
+    position_ = 0;
+    loop_ = false;
+    SDL_UnlockAudioDevice(device_);
+}
+
+bool AudioOutput::playing() {
+    if (!device_)
+        return false;
+    SDL_LockAudioDevice(device_);
+    const bool sounding = position_ < samples_.size();
+    SDL_UnlockAudioDevice(device_);
+    return sounding;
+}
+
+} // namespace backend::sdl

@@ -1,0 +1,456 @@
+// The SDL backend: each native window is an SDL window whose software surface is the
+// platform's framebuffer. On X11 that surface is a shared-memory image, so presenting
+// a few changed rectangles costs the X server a few small copies.
+#include "backend/sdl/sdl_backend.h"
+
+#include "backend/sdl/ansi_text.h"
+#include "backend/sdl/desktop_capture.h"
+#include "backend/sdl/first_present_trace.h"
+#include "backend/sdl/sdl_audio.h"
+#include "backend/sdl/sdl_keys.h"
+#include "backend/sdl/x11_window.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace backend {
+
+namespace {
+
+using sdl::AnsiToUtf8;
+
+struct NativeWindow {
+    SDL_Window* window = nullptr;
+    bool topmost = false;
+    bool visible = false;
+    int width = 0, height = 0;
+    SDL_Surface* surface = nullptr; // cached; invalid after a resize
+    // Used instead of the surface when its pixels are not 0x00RRGGBB words.
+    std::vector<uint32_t> shadow;
+};
+
+class SdlBackend final : public Backend {
+  public:
+    explicit SdlBackend(bool video) : video_(video) {
+        if (video_)
+            SDL_StartTextInput();
+    }
+
+    ~SdlBackend() override {
+        audio_.stop();
+        for (auto& [id, native] : windows_)
+            SDL_DestroyWindow(native.window);
+        windows_.clear();
+        SDL_Quit();
+    }
+
+    int screenWidth() override { return displayBounds().w; }
+    int screenHeight() override { return displayBounds().h; }
+    uint32_t nowMs() override { return SDL_GetTicks(); }
+
+    NativeWindowId createWindow(const NativeWindowSpec& spec) override;
+    void destroyWindow(NativeWindowId id) override;
+    void setWindowTitle(NativeWindowId id, const std::string& title) override {
+        if (NativeWindow* native = find(id))
+            SDL_SetWindowTitle(native->window, AnsiToUtf8(title).c_str());
+    }
+    void moveWindow(NativeWindowId id, int x, int y, int width, int height) override;
+    void showWindow(NativeWindowId id, bool visible) override;
+    void raiseWindow(NativeWindowId id) override;
+    Framebuffer framebuffer(NativeWindowId id) override;
+    void present(NativeWindowId id, const std::vector<PixelRect>& changed) override;
+
+    bool waitEvent(Event& out, uint32_t deadlineMs) override;
+    void cursorPos(int& x, int& y) override {
+        x = y = 0;
+        if (video_)
+            SDL_GetGlobalMouseState(&x, &y);
+    }
+    void setCursorPos(int x, int y) override {
+        if (video_)
+            SDL_WarpMouseGlobal(x, y);
+    }
+    void showCursor(bool visible) override {
+        if (video_)
+            SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
+    NativeWindowId activeWindow() override {
+        SDL_Window* focus = video_ ? SDL_GetKeyboardFocus() : nullptr;
+        return focus ? idOf(SDL_GetWindowID(focus)) : 0;
+    }
+
+    void playAudio(const AudioClip& clip) override { audio_.play(clip); }
+    void stopAudio() override { audio_.stop(); }
+    bool audioPlaying() override { return audio_.playing(); }
+
+  private:
+    NativeWindow* find(NativeWindowId id) {
+        auto it = windows_.find(id);
+        return it == windows_.end() ? nullptr : &it->second;
+    }
+    NativeWindowId idOf(uint32_t sdlWindowId) const {
+        auto it = bySdlId_.find(sdlWindowId);
+        return it == bySdlId_.end() ? 0 : it->second;
+    }
+    SDL_Rect displayBounds();
+    void focus(NativeWindow& native);
+    void focusTopmostVisible();
+    void raiseInOrder(NativeWindowId id);
+    SDL_Surface* surfaceOf(NativeWindow& native);
+    void fillFromDesktop(NativeWindowId id, int x, int y);
+    bool translate(const SDL_Event& event, Event& out);
+    NativeWindowId targetOf(uint32_t sdlWindowId) const;
+
+    bool video_;
+    std::map<NativeWindowId, NativeWindow> windows_;
+    std::map<uint32_t, NativeWindowId> bySdlId_;
+    std::vector<NativeWindowId> stacking_; // bottom to top, as we asked for it
+    NativeWindowId nextId_ = 1;
+    NativeWindowId focused_ = 0;
+    std::vector<SDL_Rect> rects_; // reused by present
+    sdl::AudioOutput audio_;
+};
+
+SDL_Rect SdlBackend::displayBounds() {
+    SDL_Rect bounds{0, 0, 640, 480};
+    if (video_)
+        SDL_GetDisplayBounds(0, &bounds);
+    return bounds;
+}
+
+// The X display and window behind an SDL window; null on other video drivers.
+bool X11Handles(SDL_Window* window, Display*& display, ::Window& xwindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    display = info.info.x11.display;
+    xwindow = info.info.x11.window;
+    return display != nullptr;
+}
+
+NativeWindowId SdlBackend::createWindow(const NativeWindowSpec& spec) {
+    if (!video_ || spec.width <= 0 || spec.height <= 0)
+        return 0;
+    // The platform draws its own caption and frame, so no window gets the window
+    // manager's decorations. The saver window asks to bypass a compositor, which
+    // would otherwise copy every frame once more.
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
+    if (spec.fullScreenTopmost)
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, spec.fullScreenTopmost ? "1" : "0");
+    SDL_Window* window = SDL_CreateWindow(AnsiToUtf8(spec.title).c_str(), spec.x, spec.y,
+                                          spec.width, spec.height, flags);
+    if (!window)
+        return 0;
+
+    const NativeWindowId id = nextId_++;
+    NativeWindow& native = windows_[id];
+    native.window = window;
+    native.topmost = spec.fullScreenTopmost;
+    native.width = spec.width;
+    native.height = spec.height;
+    bySdlId_[SDL_GetWindowID(window)] = id;
+    stacking_.push_back(id);
+
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (spec.fullScreenTopmost && X11Handles(window, display, xwindow))
+        sdl::RequestFullScreenState(display, xwindow);
+
+    // The window is still unmapped: what the server shows at its place is the
+    // desktop, which is what the framebuffer starts with.
+    if (spec.startWithDesktopImage)
+        fillFromDesktop(id, spec.x, spec.y);
+    if (spec.visible)
+        showWindow(id, true);
+    return id;
+}
+
+void SdlBackend::fillFromDesktop(NativeWindowId id, int x, int y) {
+    const Framebuffer target = framebuffer(id);
+    if (!target.pixels)
+        return;
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (X11Handles(find(id)->window, display, xwindow) && sdl::CaptureDesktop(display, x, y, target))
+        return;
+    static bool told = false;
+    if (!told) {
+        told = true;
+        std::fprintf(stderr, "zandorine: the desktop image cannot be read here; starting on black\n");
+    }
+    for (int row = 0; row < target.height; ++row)
+        std::fill_n(target.pixels + static_cast<size_t>(row) * target.pitch, target.width, 0u);
+}
+
+void SdlBackend::destroyWindow(NativeWindowId id) {
+    NativeWindow* native = find(id);
+    if (!native)
+        return;
+    const bool hadFocus = focused_ == id;
+    bySdlId_.erase(SDL_GetWindowID(native->window));
+    SDL_DestroyWindow(native->window);
+    windows_.erase(id);
+    std::erase(stacking_, id);
+    if (hadFocus)
+        focused_ = 0;
+    // As a window manager would, hand the keyboard to the window below (the saver
+    // window after its password prompt, which then grabs input again).
+    if (hadFocus || focused_ == 0)
+        focusTopmostVisible();
+}
+
+void SdlBackend::moveWindow(NativeWindowId id, int x, int y, int width, int height) {
+    NativeWindow* native = find(id);
+    if (!native || width <= 0 || height <= 0)
+        return;
+    SDL_SetWindowPosition(native->window, x, y);
+    if (width != native->width || height != native->height) {
+        SDL_SetWindowSize(native->window, width, height);
+        native->width = width;
+        native->height = height;
+        native->surface = nullptr;
+        native->shadow.clear();
+    }
+}
+
+void SdlBackend::showWindow(NativeWindowId id, bool visible) {
+    NativeWindow* native = find(id);
+    if (!native || native->visible == visible)
+        return;
+    native->visible = visible;
+    if (!visible) {
+        SDL_HideWindow(native->window);
+        if (focused_ == id) {
+            focused_ = 0;
+            focusTopmostVisible();
+        }
+        return;
+    }
+    SDL_ShowWindow(native->window);
+    raiseInOrder(id);
+    SDL_RaiseWindow(native->window);
+    focus(*native);
+    if (native->topmost) {
+        // SDL applies the grabs whenever the window has the keyboard focus.
+        SDL_SetWindowMouseGrab(native->window, SDL_TRUE);
+        SDL_SetWindowKeyboardGrab(native->window, SDL_TRUE);
+    }
+}
+
+void SdlBackend::raiseWindow(NativeWindowId id) {
+    NativeWindow* native = find(id);
+    if (!native)
+        return;
+    raiseInOrder(id);
+    SDL_RaiseWindow(native->window);
+    if (native->visible)
+        focus(*native);
+}
+
+void SdlBackend::raiseInOrder(NativeWindowId id) {
+    std::erase(stacking_, id);
+    stacking_.push_back(id);
+}
+
+void SdlBackend::focus(NativeWindow& native) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (X11Handles(native.window, display, xwindow))
+        sdl::FocusWindow(display, xwindow);
+    else
+        SDL_SetWindowInputFocus(native.window);
+}
+
+void SdlBackend::focusTopmostVisible() {
+    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
+        NativeWindow* native = find(*it);
+        if (native && native->visible) {
+            focus(*native);
+            return;
+        }
+    }
+}
+
+SDL_Surface* SdlBackend::surfaceOf(NativeWindow& native) {
+    if (!native.surface)
+        native.surface = SDL_GetWindowSurface(native.window);
+    return native.surface;
+}
+
+Framebuffer SdlBackend::framebuffer(NativeWindowId id) {
+    NativeWindow* native = find(id);
+    if (!native)
+        return {};
+    SDL_Surface* surface = surfaceOf(*native);
+    if (!surface)
+        return {};
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888)
+        return {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
+    if (native->shadow.size() != static_cast<size_t>(surface->w) * surface->h)
+        native->shadow.assign(static_cast<size_t>(surface->w) * surface->h, 0);
+    return {native->shadow.data(), surface->w, surface->h, surface->w};
+}
+
+void SdlBackend::present(NativeWindowId id, const std::vector<PixelRect>& changed) {
+    NativeWindow* native = find(id);
+    if (!native)
+        return;
+    SDL_Surface* surface = surfaceOf(*native);
+    if (!surface)
+        return;
+    rects_.clear();
+    for (const PixelRect& r : changed) {
+        const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+        const int x1 = std::min(r.x + r.width, surface->w);
+        const int y1 = std::min(r.y + r.height, surface->h);
+        if (x1 > x0 && y1 > y0)
+            rects_.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    if (changed.empty())
+        rects_.push_back({0, 0, surface->w, surface->h});
+    if (rects_.empty())
+        return;
+    if (!native->shadow.empty()) {
+        for (const SDL_Rect& r : rects_) {
+            const uint32_t* from = native->shadow.data() + static_cast<size_t>(r.y) * surface->w + r.x;
+            auto* to = static_cast<Uint8*>(surface->pixels) + r.y * surface->pitch +
+                       r.x * surface->format->BytesPerPixel;
+            SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, from, surface->w * 4,
+                              surface->format->format, to, surface->pitch);
+        }
+    }
+    SDL_UpdateWindowSurfaceRects(native->window, rects_.data(), static_cast<int>(rects_.size()));
+    sdl::NoteFirstPresent();
+}
+
+// Events for a window SDL does not name (keys arriving while SDL has not seen the
+// focus yet) go to the window that has the focus, else to the top one.
+NativeWindowId SdlBackend::targetOf(uint32_t sdlWindowId) const {
+    if (NativeWindowId id = idOf(sdlWindowId))
+        return id;
+    if (focused_)
+        return focused_;
+    return stacking_.empty() ? 0 : stacking_.back();
+}
+
+bool SdlBackend::waitEvent(Event& out, uint32_t deadlineMs) {
+    for (;;) {
+        SDL_Event event;
+        int got;
+        if (deadlineMs == UINT32_MAX) {
+            got = SDL_WaitEvent(&event);
+            if (!got)
+                return false; // the event queue is broken; do not spin on it
+        } else {
+            const auto left = static_cast<int32_t>(deadlineMs - SDL_GetTicks());
+            got = left > 0 ? SDL_WaitEventTimeout(&event, left) : SDL_PollEvent(&event);
+            if (!got) {
+                if (static_cast<int32_t>(deadlineMs - SDL_GetTicks()) <= 0)
+                    return false;
+                continue;
+            }
+        }
+        out = Event{};
+        out.timeMs = event.common.timestamp;
+        if (translate(event, out))
+            return true;
+    }
+}
+
+bool SdlBackend::translate(const SDL_Event& event, Event& out) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        out.type = event.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+        out.window = targetOf(event.key.windowID);
+        out.vk = sdl::VirtualKeyOf(event.key.keysym.sym, event.key.keysym.scancode,
+                                   event.key.keysym.mod);
+        out.repeat = event.key.repeat != 0;
+        out.modifiers = sdl::ModifiersOf(event.key.keysym.mod);
+        return out.window != 0;
+    case SDL_TEXTINPUT:
+        out.type = EventType::Text;
+        out.window = targetOf(event.text.windowID);
+        out.text = sdl::Utf8ToAnsi(event.text.text);
+        return out.window != 0 && !out.text.empty();
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const bool motion = event.type == SDL_MOUSEMOTION;
+        out.window = targetOf(motion ? event.motion.windowID : event.button.windowID);
+        out.x = motion ? event.motion.x : event.button.x;
+        out.y = motion ? event.motion.y : event.button.y;
+        if (motion) {
+            out.type = EventType::MouseMove;
+        } else {
+            switch (event.button.button) {
+            case SDL_BUTTON_LEFT: out.button = 1; break;
+            case SDL_BUTTON_RIGHT: out.button = 2; break;
+            case SDL_BUTTON_MIDDLE: out.button = 3; break;
+            default: return false; // the platform knows three buttons
+            }
+            out.type = event.type == SDL_MOUSEBUTTONDOWN ? EventType::ButtonDown
+                                                         : EventType::ButtonUp;
+        }
+        const NativeWindow* native = windows_.count(out.window) ? &windows_.at(out.window) : nullptr;
+        int left = 0, top = 0;
+        if (native)
+            SDL_GetWindowPosition(native->window, &left, &top);
+        out.screenX = left + out.x;
+        out.screenY = top + out.y;
+        return out.window != 0;
+    }
+    case SDL_WINDOWEVENT:
+        out.window = idOf(event.window.windowID);
+        if (!out.window)
+            return false;
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused_ = out.window;
+            out.type = EventType::FocusGained;
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (focused_ == out.window)
+                focused_ = 0;
+            out.type = EventType::FocusLost;
+            return true;
+        case SDL_WINDOWEVENT_CLOSE: out.type = EventType::CloseRequest; return true;
+        case SDL_WINDOWEVENT_EXPOSED: out.type = EventType::Exposed; return true;
+        default: return false;
+        }
+    case SDL_QUIT: out.type = EventType::Quit; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Backend> createSdlBackend() {
+    // Without this SDL backs the window surface with OpenGL rendered on the CPU, which
+    // costs a whole core; with it the surface is a shared-memory image.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
+    // A screen saver must not keep the desktop's own screen saver from starting.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Each window's close request is the platform's business, not the end of the run.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) == 0)
+        return std::make_unique<SdlBackend>(true);
+    // No display: the clock and the event queue still work, but no window can be made,
+    // so the program ends the way it does when a window cannot be created.
+    std::fprintf(stderr, "zandorine: cannot open the display (%s)\n", SDL_GetError());
+    if (SDL_Init(SDL_INIT_EVENTS) != 0)
+        return nullptr;
+    return std::make_unique<SdlBackend>(false);
+}
+
+} // namespace backend

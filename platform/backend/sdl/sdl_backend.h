@@ -1,0 +1,15 @@
+// The real machine: native windows, input and audio through SDL2, desktop capture
+// through Xlib.
+#pragma once
+
+#include "backend/backend.h"
+
+#include <memory>
+
+namespace backend {
+
+// Opens the display and returns the SDL backend, or nullptr (with one line on stderr)
+// when no display can be opened.
+std::unique_ptr<Backend> createSdlBackend();
+
+} // namespace backend

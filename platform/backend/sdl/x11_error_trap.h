@@ -1,0 +1,25 @@
+// Catches the X errors of a few requests instead of letting Xlib's default handler
+// end the process (a capture or focus request can fail when the server's state
+// changed under us).
+#pragma once
+
+#include <X11/Xlib.h>
+
+namespace backend::sdl {
+
+class X11ErrorTrap {
+  public:
+    explicit X11ErrorTrap(Display* display);
+    ~X11ErrorTrap();
+    X11ErrorTrap(const X11ErrorTrap&) = delete;
+    X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
+
+    // Waits for the server to process the requests so far; true when one of them failed.
+    bool failed();
+
+  private:
+    Display* display_;
+    int (*previous_)(Display*, XErrorEvent*);
+};
+
+} // namespace backend::sdl

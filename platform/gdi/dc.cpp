@@ -1,0 +1,227 @@
+#include "gdi/dc.h"
+
+#include "gdi/font/font_face.h"
+#include "gdi/objects.h"
+#include "gdi/surface.h"
+#include "user/draw_target.h"
+#include "user/handle_table.h"
+
+namespace gdi {
+
+namespace {
+
+user::HandleTable<DeviceContext>& DCs() {
+    static user::HandleTable<DeviceContext> table{0x6000, 0x1000};
+    return table;
+}
+
+void Hold(HGDIOBJ handle, int delta) {
+    if (Object* o = Find(handle))
+        o->selected += delta;
+}
+
+void HoldAll(const DcState& s, int delta) {
+    Hold(s.pen, delta);
+    Hold(s.brush, delta);
+    Hold(s.font, delta);
+    Hold(s.palette, delta);
+}
+
+HDC NewDC(HWND hwnd, bool wholeWindow) {
+    DeviceContext dc;
+    dc.hwnd = hwnd;
+    if (hwnd) {
+        user::DrawTarget target;
+        if (!user::GetDrawTarget(hwnd, wholeWindow, target))
+            return 0;
+        dc.surface = target.surface;
+        dc.originX = target.originX;
+        dc.originY = target.originY;
+        dc.state.clip = target.clip;
+    }
+    dc.state.pen = Stock(BLACK_PEN);
+    dc.state.brush = Stock(WHITE_BRUSH);
+    dc.state.font = Stock(SYSTEM_FONT);
+    dc.state.palette = Stock(DEFAULT_PALETTE);
+    HoldAll(dc.state, +1);
+    DcState state = dc.state;
+    HDC handle = DCs().add(std::move(dc));
+    if (!handle)
+        HoldAll(state, -1);
+    return handle;
+}
+
+} // namespace
+
+DeviceContext* FindDC(HDC dc) { return DCs().get(dc); }
+
+const FontFace& SelectedFace(const DeviceContext& dc) {
+    const Object* font = Find(dc.state.font, Kind::Font);
+    if (font && font->face)
+        return *font->face;
+    return *FontFace::System();
+}
+
+void DetachSurface(Surface* surface) {
+    DCs().forEach([&](uint16_t, DeviceContext& dc) {
+        if (dc.surface == surface) {
+            dc.surface = nullptr;
+            dc.state.clip = Rect{};
+        }
+    });
+}
+
+size_t LiveDCs() { return DCs().live(); }
+
+} // namespace gdi
+
+using gdi::DeviceContext;
+using gdi::Kind;
+using gdi::Object;
+
+HDC GetDC(HWND hwnd) { return gdi::NewDC(hwnd, false); }
+
+HDC GetWindowDC(HWND hwnd) { return gdi::NewDC(hwnd, true); }
+
+int ReleaseDC(HWND hwnd, HDC handle) {
+    (void)hwnd;
+    DeviceContext* dc = gdi::FindDC(handle);
+    if (!dc)
+        return 0;
+    gdi::HoldAll(dc->state, -1);
+    for (const gdi::DcState& saved : dc->saved)
+        gdi::HoldAll(saved, -1);
+    gdi::DCs().remove(handle);
+    return 1;
+}
+
+HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
+    DeviceContext* dc = gdi::FindDC(handle);
+    Object* o = gdi::Find(object);
+    if (!dc || !o)
+        return 0;
+    HGDIOBJ* slot = nullptr;
+    switch (o->kind) {
+    case Kind::Pen:
+        slot = &dc->state.pen;
+        break;
+    case Kind::Brush:
+        slot = &dc->state.brush;
+        break;
+    case Kind::Font:
+        slot = &dc->state.font;
+        break;
+    default:
+        return 0; // palettes go through SelectPalette
+    }
+    HGDIOBJ previous = *slot;
+    if (previous == object)
+        return previous;
+    gdi::Hold(previous, -1);
+    ++o->selected;
+    *slot = object;
+    return previous;
+}
+
+HPALETTE SelectPalette(HDC handle, HPALETTE palette, BOOL forceBackground) {
+    (void)forceBackground;
+    DeviceContext* dc = gdi::FindDC(handle);
+    Object* o = gdi::Find(palette, Kind::Palette);
+    if (!dc || !o)
+        return 0;
+    HPALETTE previous = dc->state.palette;
+    if (previous != palette) {
+        gdi::Hold(previous, -1);
+        ++o->selected;
+        dc->state.palette = palette;
+    }
+    return previous;
+}
+
+UINT RealizePalette(HDC handle) {
+    // A true-colour surface has no hardware palette to load: nothing changes.
+    return gdi::FindDC(handle) ? 0 : UINT(0xFFFF);
+}
+
+COLORREF SetTextColor(HDC handle, COLORREF colour) {
+    DeviceContext* dc = gdi::FindDC(handle);
+    if (!dc)
+        return 0;
+    COLORREF previous = dc->state.textColour;
+    dc->state.textColour = colour;
+    return previous;
+}
+
+COLORREF SetBkColor(HDC handle, COLORREF colour) {
+    DeviceContext* dc = gdi::FindDC(handle);
+    if (!dc)
+        return 0;
+    COLORREF previous = dc->state.backColour;
+    dc->state.backColour = colour;
+    return previous;
+}
+
+int SetBkMode(HDC handle, int mode) {
+    DeviceContext* dc = gdi::FindDC(handle);
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
+        return 0;
+    int previous = dc->state.backMode;
+    dc->state.backMode = mode;
+    return previous;
+}
+
+int SaveDC(HDC handle) {
+    DeviceContext* dc = gdi::FindDC(handle);
+    if (!dc)
+        return 0;
+    dc->saved.push_back(dc->state);
+    gdi::HoldAll(dc->state, +1); // the saved state holds its objects too
+    return int(dc->saved.size());
+}
+
+BOOL RestoreDC(HDC handle, int saved) {
+    DeviceContext* dc = gdi::FindDC(handle);
+    if (!dc)
+        return FALSE;
+    int count = int(dc->saved.size());
+    if (saved < 0)
+        saved = count + 1 + saved; // -1: the most recent
+    if (saved < 1 || saved > count)
+        return FALSE;
+    gdi::HoldAll(dc->state, -1);
+    dc->state = dc->saved[saved - 1];
+    for (int i = saved; i < count; ++i)
+        gdi::HoldAll(dc->saved[i], -1);
+    dc->saved.resize(saved - 1);
+    return TRUE;
+}
+
+DWORD SetViewportOrg(HDC handle, int x, int y) {
+    DeviceContext* dc = gdi::FindDC(handle);
+    if (!dc)
+        return 0;
+    DWORD previous = MAKELONG(dc->state.viewportX, dc->state.viewportY);
+    dc->state.viewportX = x;
+    dc->state.viewportY = y;
+    return previous;
+}
+
+int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
+    DeviceContext* dc = gdi::FindDC(handle);
+    if (!dc)
+        return 0;
+    gdi::Rect r{dc->deviceX(left), dc->deviceY(top), dc->deviceX(right), dc->deviceY(bottom)};
+    dc->state.clip = gdi::Intersect(dc->state.clip, r);
+    return dc->state.clip.empty() ? 1 /* NULLREGION */ : 2 /* SIMPLEREGION */;
+}
+
+int GetDeviceCaps(HDC handle, int index) {
+    (void)handle;
+    switch (index) {
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+        return 96;
+    default:
+        return 0;
+    }
+}

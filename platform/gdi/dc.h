@@ -1,0 +1,47 @@
+// Device contexts: the drawing state that GDI calls work on.
+#pragma once
+
+#include "gdi/geometry.h"
+#include "win16.h"
+
+#include <vector>
+
+namespace gdi {
+
+class Surface;
+class FontFace;
+
+struct DcState {
+    HPEN pen = 0;
+    HBRUSH brush = 0;
+    HFONT font = 0;
+    HPALETTE palette = 0;
+    COLORREF textColour = RGB(0, 0, 0);
+    COLORREF backColour = RGB(255, 255, 255);
+    int backMode = OPAQUE;
+    int viewportX = 0, viewportY = 0; // SetViewportOrg, in device pixels from the origin
+    Rect clip;                        // device pixels
+    int currentX = 0, currentY = 0;   // logical
+};
+
+struct DeviceContext {
+    HWND hwnd = 0;
+    Surface* surface = nullptr; // null: measuring only (the screen DC or a vanished window)
+    int originX = 0, originY = 0;
+    DcState state;
+    std::vector<DcState> saved; // SaveDC
+
+    // Device coordinates of a logical point.
+    int deviceX(int x) const { return originX + state.viewportX + x; }
+    int deviceY(int y) const { return originY + state.viewportY + y; }
+};
+
+DeviceContext* FindDC(HDC dc);
+// The face of the DC's font.
+const FontFace& SelectedFace(const DeviceContext& dc);
+// Forgets a surface that goes away: DCs still out on it draw nothing from now on.
+void DetachSurface(Surface* surface);
+// Live device contexts (GetDC without ReleaseDC), for leak checks.
+size_t LiveDCs();
+
+} // namespace gdi

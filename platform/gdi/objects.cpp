@@ -1,0 +1,154 @@
+#include "gdi/objects.h"
+
+#include "gdi/font/font_face.h"
+#include "user/handle_table.h"
+
+#include <array>
+
+namespace gdi {
+
+namespace {
+
+struct Table {
+    user::HandleTable<Object> objects{0x2000, 0x4000};
+    std::array<HGDIOBJ, DEFAULT_PALETTE + 1> stock{};
+    std::array<size_t, 6> liveByKind{};
+
+    Table() {
+        auto brush = [&](int index, COLORREF colour, int style = 0) {
+            Object o;
+            o.kind = Kind::Brush;
+            o.stock = true;
+            o.colour = colour;
+            o.style = style;
+            stock[index] = objects.add(o);
+        };
+        auto pen = [&](int index, COLORREF colour, int style = PS_SOLID) {
+            Object o;
+            o.kind = Kind::Pen;
+            o.stock = true;
+            o.colour = colour;
+            o.style = style;
+            stock[index] = objects.add(o);
+        };
+        brush(WHITE_BRUSH, RGB(255, 255, 255));
+        brush(LTGRAY_BRUSH, RGB(192, 192, 192));
+        brush(GRAY_BRUSH, RGB(128, 128, 128));
+        brush(DKGRAY_BRUSH, RGB(64, 64, 64));
+        brush(BLACK_BRUSH, RGB(0, 0, 0));
+        brush(NULL_BRUSH, 0, 1);
+        pen(WHITE_PEN, RGB(255, 255, 255));
+        pen(BLACK_PEN, RGB(0, 0, 0));
+        pen(NULL_PEN, 0, PS_NULL);
+        Object font;
+        font.kind = Kind::Font;
+        font.stock = true;
+        font.face = FontFace::System();
+        stock[SYSTEM_FONT] = objects.add(font);
+        Object palette;
+        palette.kind = Kind::Palette;
+        palette.stock = true;
+        palette.palette = std::make_shared<std::vector<PALETTEENTRY>>();
+        // The static colours of a VGA system palette: black, the dark and light primaries,
+        // greys, white.
+        const uint8_t vga[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                    {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                    {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+        for (auto& c : vga)
+            palette.palette->push_back(PALETTEENTRY{c[0], c[1], c[2], 0});
+        stock[DEFAULT_PALETTE] = objects.add(palette);
+        // Stock objects are not counted as live objects of the program.
+    }
+};
+
+Table& Objects() {
+    static Table table;
+    return table;
+}
+
+} // namespace
+
+Object* Find(HGDIOBJ handle) { return Objects().objects.get(handle); }
+
+Object* Find(HGDIOBJ handle, Kind kind) {
+    Object* o = Find(handle);
+    return o && o->kind == kind ? o : nullptr;
+}
+
+HGDIOBJ Add(Object object) {
+    Kind kind = object.kind;
+    HGDIOBJ h = Objects().objects.add(std::move(object));
+    if (h)
+        ++Objects().liveByKind[size_t(kind)];
+    return h;
+}
+
+HGDIOBJ Stock(int index) {
+    if (index < 0 || index > DEFAULT_PALETTE)
+        return 0;
+    return Objects().stock[index];
+}
+
+size_t LiveObjects(Kind kind) { return Objects().liveByKind[size_t(kind)]; }
+
+uint32_t DeviceColour(COLORREF colour, HPALETTE palette) {
+    if ((colour >> 24) == 1) {
+        // A palette index: the entry's colour.
+        const Object* p = Find(palette, Kind::Palette);
+        unsigned index = colour & 0xFFFF;
+        if (p && p->palette && index < p->palette->size()) {
+            const PALETTEENTRY& e = (*p->palette)[index];
+            return (uint32_t(e.peRed) << 16) | (uint32_t(e.peGreen) << 8) | e.peBlue;
+        }
+        return 0;
+    }
+    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+
+} // namespace gdi
+
+// ---- the C-style interface
+
+using gdi::Kind;
+using gdi::Object;
+
+HGDIOBJ GetStockObject(int index) { return gdi::Stock(index); }
+
+HPEN CreatePen(int style, int width, COLORREF colour) {
+    (void)width; // every pen is drawn one pixel wide
+    if (style != PS_SOLID && style != PS_NULL)
+        style = PS_SOLID;
+    Object o;
+    o.kind = Kind::Pen;
+    o.style = style;
+    o.colour = colour;
+    return gdi::Add(std::move(o));
+}
+
+HBRUSH CreateSolidBrush(COLORREF colour) {
+    Object o;
+    o.kind = Kind::Brush;
+    o.colour = colour;
+    return gdi::Add(std::move(o));
+}
+
+HPALETTE CreatePalette(const LOGPALETTE* palette) {
+    if (!palette || palette->palVersion != 0x300)
+        return 0;
+    Object o;
+    o.kind = Kind::Palette;
+    o.palette = std::make_shared<std::vector<PALETTEENTRY>>(palette->palPalEntry,
+                                                             palette->palPalEntry + palette->palNumEntries);
+    return gdi::Add(std::move(o));
+}
+
+BOOL DeleteObject(HGDIOBJ handle) {
+    Object* o = gdi::Find(handle);
+    if (!o || o->stock || o->selected > 0 || o->kind == Kind::Icon)
+        return FALSE;
+    Kind kind = o->kind;
+    gdi::Objects().objects.remove(handle);
+    --gdi::Objects().liveByKind[size_t(kind)];
+    return TRUE;
+}

@@ -1,0 +1,144 @@
+// The settings-file operations of win16.h over real files.
+//
+// Each call reads the whole file, and each write replaces it atomically, so
+// several programs may share a file without a cache going stale.
+#include "win16.h"
+
+#include "kernel/profile_text.h"
+#include "kernel/settings_directory.h"
+#include "kernel/settings_file.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Copies as much of the text as fits, NUL-terminated; the count copied.
+int CopyCut(std::string_view text, LPSTR buffer, int bufferSize) {
+    size_t room = static_cast<size_t>(bufferSize) - 1;
+    size_t count = text.size() < room ? text.size() : room;
+    std::memcpy(buffer, text.data(), count);
+    buffer[count] = '\0';
+    return static_cast<int>(count);
+}
+
+// Copies names, each NUL-terminated, and one more NUL after the last. When they
+// do not fit, the list is cut and still ends with two NULs; the count is then
+// bufferSize - 2, as the platform reports a cut list.
+int CopyList(const std::vector<std::string_view>& names, LPSTR buffer, int bufferSize) {
+    if (bufferSize < 2) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    size_t room = static_cast<size_t>(bufferSize) - 1; // keeps the final NUL
+    size_t used = 0;
+    for (std::string_view name : names) {
+        if (used + name.size() + 1 > room) {
+            size_t part = room - 1 - used;
+            std::memcpy(buffer + used, name.data(), part);
+            used += part;
+            buffer[used] = '\0';
+            buffer[used + 1] = '\0';
+            return bufferSize - 2;
+        }
+        std::memcpy(buffer + used, name.data(), name.size());
+        used += name.size();
+        buffer[used++] = '\0';
+    }
+    buffer[used] = '\0';
+    return static_cast<int>(used);
+}
+
+// The file's text, or nothing when the file is missing, unreadable or its name
+// denotes no settings file.
+std::optional<kernel::ProfileText> ReadProfile(LPCSTR file) {
+    std::optional<std::string> path = kernel::ResolveSettingsFile(file);
+    if (!path)
+        return std::nullopt;
+    std::string bytes;
+    if (kernel::ReadSettingsFile(*path, bytes) != kernel::ReadStatus::Read)
+        return std::nullopt;
+    return kernel::ProfileText(std::move(bytes));
+}
+
+// The decimal number at the start of the value (blanks before it are already
+// gone), 0 when there is none. Digits beyond 16 bits wrap: the platform keeps
+// the low 16 bits of the number.
+UINT LeadingNumber(std::string_view value) {
+    uint32_t number = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9')
+            break;
+        number = number * 10 + static_cast<uint32_t>(c - '0');
+    }
+    return static_cast<UINT>(number & 0xFFFF);
+}
+
+} // namespace
+
+extern "C" {
+
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
+    UINT fallback = static_cast<UINT>(defaultValue);
+    if (!section || !key)
+        return fallback;
+    std::optional<kernel::ProfileText> profile = ReadProfile(file);
+    if (!profile)
+        return fallback;
+    std::optional<std::string_view> value = profile->Value(section, key);
+    return value ? LeadingNumber(*value) : fallback;
+}
+
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
+                            int bufferSize, LPCSTR file) {
+    if (!buffer || bufferSize <= 0)
+        return 0;
+    std::string_view fallback = defaultText ? defaultText : "";
+    std::optional<kernel::ProfileText> profile = ReadProfile(file);
+    if (!profile)
+        return CopyCut(fallback, buffer, bufferSize);
+    // A null section lists the sections, a null key the keys of the section.
+    if (!section)
+        return CopyList(profile->SectionNames(), buffer, bufferSize);
+    if (!key) {
+        if (!profile->HasSection(section))
+            return CopyCut(fallback, buffer, bufferSize);
+        return CopyList(profile->KeyNames(section), buffer, bufferSize);
+    }
+    std::optional<std::string_view> value = profile->Value(section, key);
+    return CopyCut(value ? *value : fallback, buffer, bufferSize);
+}
+
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file) {
+    if (!section)
+        return FALSE;
+    std::optional<std::string> path = kernel::ResolveSettingsFile(file);
+    if (!path)
+        return FALSE;
+    if (kernel::IsPlainSettingsName(file) && !kernel::EnsureSettingsDirectory())
+        return FALSE;
+    std::string bytes;
+    kernel::ReadStatus status = kernel::ReadSettingsFile(*path, bytes);
+    if (status == kernel::ReadStatus::Failed)
+        return FALSE;
+    bool deleting = !key || !text;
+    if (status == kernel::ReadStatus::Missing && deleting)
+        return TRUE; // nothing to delete, and no reason to create the file
+
+    kernel::ProfileText profile(bytes);
+    // A null key deletes the whole section, a null text the key.
+    if (!key)
+        profile.DeleteSection(section);
+    else if (!text)
+        profile.DeleteKey(section, key);
+    else
+        profile.SetValue(section, key, text);
+    if (status == kernel::ReadStatus::Read && profile.Bytes() == bytes)
+        return TRUE;
+    return kernel::ReplaceSettingsFile(*path, profile.Bytes()) ? TRUE : FALSE;
+}
+
+} // extern "C"

@@ -1,0 +1,214 @@
+// The settings files as files: where they are found, how they are replaced,
+// and what a write does when the disk or the folder refuses it.
+#include "win16.h"
+
+#include "kernel/kernel_test_support.h"
+#include "kernel/settings_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using kernel_test::ReadBytes;
+using kernel_test::RunInChild;
+using kernel_test::ScopedEnvironment;
+using kernel_test::TemporaryDirectory;
+using kernel_test::WriteBytes;
+
+namespace {
+
+std::string ReadString(const char* section, const char* key, const char* file) {
+    char buffer[64];
+    GetPrivateProfileString(section, key, "(none)", buffer, sizeof buffer, file);
+    return buffer;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+class SettingsFileTest : public ::testing::Test {
+  protected:
+    TemporaryDirectory root;
+    std::string windir = root / "windows";
+    ScopedEnvironment environment{"ZANDORINE_WINDIR", windir.c_str()};
+};
+
+TEST(SettingsDirectoryTest, ComesFromTheEnvironment) {
+    ScopedEnvironment home("HOME", "/home/someone");
+    {
+        ScopedEnvironment windir("ZANDORINE_WINDIR", "/opt/win");
+        ScopedEnvironment config("XDG_CONFIG_HOME", "/cfg");
+        EXPECT_EQ(kernel::SettingsDirectory(), "/opt/win");
+    }
+    ScopedEnvironment windir("ZANDORINE_WINDIR", nullptr);
+    {
+        ScopedEnvironment config("XDG_CONFIG_HOME", "/cfg");
+        EXPECT_EQ(kernel::SettingsDirectory(), "/cfg/zandorine");
+    }
+    {
+        ScopedEnvironment config("XDG_CONFIG_HOME", "relative/ignored");
+        EXPECT_EQ(kernel::SettingsDirectory(), "/home/someone/.config/zandorine");
+    }
+    ScopedEnvironment config("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(kernel::SettingsDirectory(), "/home/someone/.config/zandorine");
+}
+
+TEST_F(SettingsFileTest, FirstWriteCreatesPrivateDirectoryAndFile) {
+    EXPECT_EQ(ReadString("s", "k", "control.ini"), "(none)");
+    ASSERT_TRUE(WritePrivateProfileString("ScreenSaver", "Password", "X!Y", "control.ini"));
+    EXPECT_EQ(ModeOf(windir), 0700u);
+    EXPECT_EQ(ModeOf(windir + "/control.ini"), 0600u);
+    EXPECT_EQ(ReadString("screensaver", "password", "control.ini"), "X!Y");
+}
+
+TEST_F(SettingsFileTest, FileNamesIgnoreCase) {
+    ASSERT_TRUE(WritePrivateProfileString("s", "Line1", "1", "control.ini"));
+    ASSERT_TRUE(WritePrivateProfileString("s", "Colour1", "0 0 225", "CONTROL.INI"));
+    EXPECT_EQ(TemporaryDirectory::EntriesOf(windir), std::vector<std::string>{"control.ini"});
+    EXPECT_EQ(ReadString("s", "colour1", "Control.Ini"), "0 0 225");
+    EXPECT_EQ(GetPrivateProfileInt("s", "line1", 15, "CONTROL.INI"), 1u);
+
+    // A file made under another spelling is found by every spelling.
+    WriteBytes(windir + "/WIN.INI", "[w]\nk=v\n");
+    EXPECT_EQ(ReadString("w", "k", "win.ini"), "v");
+}
+
+TEST_F(SettingsFileTest, NamesOutsideTheDirectoryDenoteNothing) {
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "inside", "control.ini"));
+    WriteBytes(root / "outside.ini", "[s]\nk=outside\n");
+    for (const char* name : {"../outside.ini", "..", ".", "", "sub/control.ini",
+                             "..\\outside.ini", "windows/../outside.ini"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadString("s", "k", name), "(none)");
+        EXPECT_EQ(GetPrivateProfileInt("s", "k", 9, name), 9u);
+        EXPECT_FALSE(WritePrivateProfileString("s", "k", "x", name));
+    }
+    EXPECT_EQ(ReadBytes(root / "outside.ini"), "[s]\nk=outside\n");
+    EXPECT_EQ(ReadString("s", "k", nullptr), "(none)");
+    // A program's own absolute path is taken as it is.
+    std::string absolute = root / "OUTSIDE.INI";
+    EXPECT_EQ(ReadString("s", "k", absolute.c_str()), "outside");
+}
+
+TEST_F(SettingsFileTest, ReplacingKeepsModeAndReplacesTheFile) {
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "1", "control.ini"));
+    std::string path = windir + "/control.ini";
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "2", "control.ini"));
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_NE(after.st_ino, before.st_ino) << "the file was rewritten in place, not replaced";
+    EXPECT_EQ(ReadBytes(path), "[s]\nk=2\n");
+    EXPECT_EQ(TemporaryDirectory::EntriesOf(windir), std::vector<std::string>{"control.ini"});
+}
+
+TEST_F(SettingsFileTest, SymbolicLinkIsFollowed) {
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "1", "real.ini"));
+    ASSERT_EQ(symlink("real.ini", (windir + "/control.ini").c_str()), 0);
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "2", "control.ini"));
+    struct stat link {};
+    ASSERT_EQ(lstat((windir + "/control.ini").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(ReadBytes(windir + "/real.ini"), "[s]\nk=2\n");
+}
+
+// A write that cannot be completed returns 0 and leaves the old file, and no
+// temporary file, behind.
+TEST_F(SettingsFileTest, FailedWritesLeaveTheFileAlone) {
+    const std::string original = "; mine\r\n[s]\r\nk=1\r\n";
+    std::string path = windir + "/control.ini";
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "0", "control.ini"));
+    auto expectUntouched = [&] {
+        EXPECT_EQ(ReadBytes(path), original);
+        EXPECT_EQ(TemporaryDirectory::EntriesOf(windir), std::vector<std::string>{"control.ini"});
+    };
+
+    {
+        SCOPED_TRACE("read-only file");
+        WriteBytes(path, original);
+        ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+        EXPECT_EQ(WritePrivateProfileString("s", "k", "2", "control.ini"), FALSE);
+        EXPECT_EQ(WritePrivateProfileString("s", nullptr, nullptr, "control.ini"), FALSE);
+        expectUntouched();
+        ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    }
+    {
+        SCOPED_TRACE("read-only folder");
+        // A privileged user may write anywhere, so the write runs as nobody then.
+        ASSERT_EQ(chmod(root.path().c_str(), 0755), 0);
+        ASSERT_EQ(chmod(windir.c_str(), 0555), 0);
+        int result = RunInChild([] {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                return 100;
+            return int(WritePrivateProfileString("s", "k", "2", "control.ini"));
+        });
+        EXPECT_EQ(result, FALSE);
+        ASSERT_EQ(chmod(windir.c_str(), 0700), 0);
+        expectUntouched();
+    }
+    {
+        SCOPED_TRACE("full disk");
+        // A file-size limit makes every write beyond it fail, as a full disk does.
+        int result = RunInChild([] {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{8, 8};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 100;
+            return int(WritePrivateProfileString("s", "k", "a long value", "control.ini"));
+        });
+        EXPECT_EQ(result, FALSE);
+        expectUntouched();
+    }
+}
+
+// The reader takes any bytes; the writer then still changes just its key.
+TEST_F(SettingsFileTest, GarbageAndBinaryFilesReadAndWrite) {
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "0", "control.ini"));
+    std::string path = windir + "/control.ini";
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::string bytes(1 + random() % 4000, '\0');
+        const char alphabet[] = "[]=;\r\n \tsk\0\xFF"; // bytes that matter, and others
+        for (char& c : bytes)
+            c = (random() % 2) ? alphabet[random() % (sizeof alphabet - 1)]
+                               : static_cast<char>(random());
+        WriteBytes(path, bytes);
+        char small[3];
+        GetPrivateProfileString("s", "k", "", small, sizeof small, "control.ini");
+        EXPECT_LT(std::strlen(small), sizeof small);
+        GetPrivateProfileInt("s", "k", 0, "control.ini");
+        ASSERT_TRUE(WritePrivateProfileString("zz", "key", "value", "control.ini"));
+        EXPECT_EQ(ReadString("zz", "key", "control.ini"), "value");
+        std::string after = *ReadBytes(path);
+        EXPECT_EQ(after.substr(0, bytes.size()), bytes) << "bytes before the new section changed";
+    }
+}
+
+TEST_F(SettingsFileTest, TenMegabyteFile) {
+    std::string bytes;
+    bytes.reserve(10'500'000);
+    for (int i = 0; bytes.size() < 10'000'000; ++i)
+        bytes += "[Section" + std::to_string(i) + "]\r\nKey=Value " + std::to_string(i) + "\r\n";
+    bytes += "[ScreenSaver.Zandorine]\r\nLine1=40\r\n";
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "0", "control.ini"));
+    std::string path = windir + "/control.ini";
+    WriteBytes(path, bytes);
+
+    EXPECT_EQ(GetPrivateProfileInt("ScreenSaver.Zandorine", "Line1", 15, "control.ini"), 40u);
+    EXPECT_EQ(ReadString("section123456", "key", "control.ini"), "Value 123456");
+    ASSERT_TRUE(WritePrivateProfileString("ScreenSaver.Zandorine", "Sound", "1", "control.ini"));
+    EXPECT_EQ(ReadBytes(path), bytes + "Sound=1\r\n");
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+#include "kernel/startup.h"
+
+#include "kernel/instance_lock.h"
+#include "kernel/resources/module_resources.h"
+
+#include <errno.h>
+#include <vector>
+
+namespace kernel {
+namespace {
+
+std::string RunningModuleName() {
+    std::string name = ModuleName();
+    // A program built without a module definition is known by its file name.
+    return name.empty() ? std::string(program_invocation_short_name) : name;
+}
+
+} // namespace
+
+int StartModule(int argc, char** argv) {
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            commandLine += ' ';
+        commandLine += argv[i];
+    }
+    return RunModule(commandLine);
+}
+
+int RunModule(const std::string& commandLine) {
+    InstanceLock lock(RunningModuleName(), CurrentDesktopName());
+    // Any non-zero value says that another instance runs; its handle is the same
+    // as this one's, since every process of the module has the same instance handle.
+    HINSTANCE previous = lock.OtherInstanceRunning() ? ModuleInstance() : 0;
+    std::vector<char> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back('\0');
+    return WinMain(ModuleInstance(), previous, buffer.data(), SW_SHOWNORMAL);
+}
+
+} // namespace kernel

@@ -1,0 +1,72 @@
+// Registration of the control classes and what the controls share.
+#include "user/controls/controls.h"
+
+#include "kernel/ansi_case.h"
+#include "user/controls/control_procs.h"
+#include "user/controls/look.h"
+
+namespace user::controls {
+
+const char kComboListClass[] = "ComboLBox";
+
+void RegisterControlClasses() {
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    struct Entry {
+        const char* name;
+        WNDPROC proc;
+        UINT style;
+    };
+    const Entry entries[] = {
+        {"button", ButtonProc, CS_DBLCLKS},   {"edit", EditProc, CS_DBLCLKS},
+        {"static", StaticProc, 0},            {"scrollbar", ScrollBarProc, CS_DBLCLKS},
+        {"combobox", ComboBoxProc, CS_DBLCLKS}, {kComboListClass, ComboListProc, CS_SAVEBITS},
+    };
+    for (const Entry& entry : entries) {
+        WNDCLASS wc{};
+        wc.style = entry.style;
+        wc.lpfnWndProc = entry.proc;
+        wc.hCursor = LoadCursor(0, IDC_ARROW);
+        wc.lpszClassName = entry.name;
+        RegisterClass(&wc);
+    }
+}
+
+void NotifyParent(HWND control, WORD code) {
+    HWND parent = GetParent(control);
+    if (!parent)
+        return;
+    SendMessage(parent, WM_COMMAND, WPARAM(GetWindowWord(control, GWW_ID)),
+                MAKELPARAM(control, code));
+}
+
+HFONT FontOrDefault(HFONT font) {
+    return font ? font : look::DialogFont("MS Sans Serif", 8);
+}
+
+std::string WindowText(HWND hwnd) {
+    int length = GetWindowTextLength(hwnd);
+    if (length <= 0)
+        return {};
+    std::string text(size_t(length) + 1, '\0');
+    int got = GetWindowText(hwnd, text.data(), length + 1);
+    text.resize(size_t(got > 0 ? got : 0));
+    return text;
+}
+
+char MnemonicOf(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return kernel::ansi::ToUpper(text[i + 1]);
+    }
+    return 0;
+}
+
+} // namespace user::controls

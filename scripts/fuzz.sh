@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the settings-file fuzzer with clang (libFuzzer, address and undefined-behaviour
+# sanitizers) into build-fuzz/ and runs it for a bounded time.
+#   scripts/fuzz.sh [SECONDS]      (default 30)
+# Exits non-zero when the build fails or the fuzzer finds a crash.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-30}
+out=build-fuzz
+mkdir -p "$out/corpus"
+
+clang=${CLANGXX:-clang++}
+sources=(
+    platform/kernel/profile_fuzz.cpp
+    platform/kernel/profile.cpp
+    platform/kernel/profile_text.cpp
+    platform/kernel/settings_directory.cpp
+    platform/kernel/settings_file.cpp
+    platform/kernel/ansi_case.cpp
+)
+"$clang" -std=c++20 -g -O1 -Wall -Wextra -fsanitize=fuzzer,address,undefined \
+    -fno-sanitize-recover=undefined -Iplatform/include -Iplatform \
+    "${sources[@]}" -o "$out/profile_fuzz"
+
+# A few seeds that reach the interesting shapes quickly.
+printf '[ScreenSaver.Zandorine]\r\nLine1=15\r\nColour1=255 255 255\r\n; note\r\n' \
+    >"$out/corpus/crlf.ini"
+printf '[a]\nx = 1\n[A]\nx=2\n\n[b]\n=y\nz\n[c' >"$out/corpus/lf.ini"
+
+"$out/profile_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+    -artifact_prefix="$out/" "$out/corpus"
