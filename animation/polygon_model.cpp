@@ -18,10 +18,8 @@ static ColourTriple PenColourOf(ColourTriple colour) {
 void ResetPolygonTrail(PolygonTrail* trail, int16_t lineCount, ColourTriple colour, int mode) {
     memset(trail, 0, sizeof *trail);
     // The ring has 41 slots; its indices must never leave them.
-    if (lineCount < 0)
-        lineCount = 0;
-    if (lineCount > MAX_LINE_COUNT)
-        lineCount = MAX_LINE_COUNT;
+    if (lineCount < 0) lineCount = 0;
+    if (lineCount > MAX_LINE_COUNT) lineCount = MAX_LINE_COUNT;
     trail->LineCount = lineCount;
     trail->NewestSlot = 0;
     trail->OldestSlot = 1;
@@ -35,10 +33,8 @@ void StartPolygonTrails(PolygonTrail trails[POLYGON_COUNT], int16_t width, int16
     int coordinate;
 
     // The start positions are remainders of divisions by the bounds.
-    if (width < 1)
-        width = 1;
-    if (height < 1)
-        height = 1;
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
 
     for (polygon = 0; polygon < POLYGON_COUNT; polygon++) {
         PolygonTrail* trail = &trails[polygon];
@@ -110,8 +106,7 @@ void PolygonDrawPhase(PolygonTrail trails[POLYGON_COUNT], RandomProc random,
     for (polygon = 0; polygon < POLYGON_COUNT; polygon++) {
         PolygonTrail* trail = &trails[polygon];
         PolygonOutline* outline;
-        if (trail->LineCount == 0)
-            continue;
+        if (trail->LineCount == 0) continue;
         outline = &paint->Draw[paint->DrawCount++];
         outline->NewPen = (int16_t)NextPenColour(trail, random);
         outline->Colour = trail->PenColour;
@@ -122,8 +117,7 @@ void PolygonDrawPhase(PolygonTrail trails[POLYGON_COUNT], RandomProc random,
     for (polygon = 0; polygon < POLYGON_COUNT; polygon++) {
         PolygonTrail* trail = &trails[polygon];
         PolygonOutline* outline;
-        if (trail->LineCount == 0)
-            continue;
+        if (trail->LineCount == 0) continue;
         outline = &paint->Erase[paint->EraseCount++];
         outline->NewPen = 0;
         outline->Colour.Red = 0;

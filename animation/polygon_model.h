@@ -27,9 +27,9 @@ typedef struct tagPolygonTrail {
     int16_t OldestSlot; // painted over at the next tick, then overwritten
     int16_t Velocity[COORDINATE_COUNT]; // 2 to 11 or -12 to -3
     ColourTriple Colour;
-    int ColourMode;          // Fixed, Random or Shifting
-    ColourTriple PenColour;  // the colour Pen is made in, each component 0 to 255
-    uint16_t Pen;            // the pen handle, kept here by the window procedure
+    int ColourMode;         // Fixed, Random or Shifting
+    ColourTriple PenColour; // the colour Pen is made in, each component 0 to 255
+    uint16_t Pen;           // the pen handle, kept here by the window procedure
 } PolygonTrail;
 
 // One outline: the four vertices A, B, C, D as xA, yA, ..., yD.

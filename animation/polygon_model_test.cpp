@@ -85,10 +85,14 @@ TEST(PolygonModel, LineCountsAreClampedToTheNearerBound) {
         int16_t stored;
         int16_t expected;
     } cases[] = {
-        {0, 0},   {1, 1},   {40, 40}, {41, 40},
+        {0, 0},
+        {1, 1},
+        {40, 40},
+        {41, 40},
         {4464, 40},          // 70000 as the 16-bit settings read keeps it
         {int16_t(65533), 0}, // a stored -3
-        {INT16_MIN, 0},      {INT16_MAX, 40},
+        {INT16_MIN, 0},
+        {INT16_MAX, 40},
     };
     for (const Case& c : cases) {
         PolygonTrail trail;
@@ -133,9 +137,9 @@ TEST(PolygonModel, BounceTestsAtEachEdge) {
         int16_t landsAt;
         int expectedEdge; // -1: no turn
     } cases[] = {
-        {0, 1, -1},     {0, 0, EdgeLeft},    {0, -12, EdgeLeft},  {0, W - 1, -1},
-        {0, W, EdgeRight}, {0, W + 11, EdgeRight}, {1, 0, EdgeTop}, {1, 1, -1},
-        {1, H - 1, -1},  {1, H, EdgeBottom},
+        {0, 1, -1},        {0, 0, EdgeLeft},       {0, -12, EdgeLeft}, {0, W - 1, -1},
+        {0, W, EdgeRight}, {0, W + 11, EdgeRight}, {1, 0, EdgeTop},    {1, 1, -1},
+        {1, H - 1, -1},    {1, H, EdgeBottom},
     };
     for (const Case& c : cases) {
         Trails trails(3, 3, 3);
@@ -212,9 +216,27 @@ TEST(PolygonModel, ColourModes) {
         ColourTriple colourAfter;
         bool newPen;
     } cases[] = {
-        {"fixed uses the low 8 bits", {300, 257, 255}, Fixed, {}, {44, 1, 255}, {300, 257, 255}, false},
-        {"random: green, red, blue", {0, 0, 0}, Random, {10, 20, 30}, {20, 10, 30}, {0, 0, 0}, true},
-        {"random never reaches 255", {0, 0, 0}, Random, {254, 255, 32767}, {0, 254, 127}, {0, 0, 0}, true},
+        {"fixed uses the low 8 bits",
+         {300, 257, 255},
+         Fixed,
+         {},
+         {44, 1, 255},
+         {300, 257, 255},
+         false},
+        {"random: green, red, blue",
+         {0, 0, 0},
+         Random,
+         {10, 20, 30},
+         {20, 10, 30},
+         {0, 0, 0},
+         true},
+        {"random never reaches 255",
+         {0, 0, 0},
+         Random,
+         {254, 255, 32767},
+         {0, 254, 127},
+         {0, 0, 0},
+         true},
         {"shifting k=1", {255, 0, 65535}, Shifting, {1}, {0, 1, 0}, {256, 1, 0}, true},
         {"shifting k=2", {255, 0, 65535}, Shifting, {52}, {255, 1, 0}, {255, 1, 0}, true},
         {"shifting k=3", {255, 0, 65535}, Shifting, {103}, {255, 0, 0}, {255, 0, 0}, true},
@@ -293,7 +315,8 @@ TEST(PolygonModel, MotionMovesTheNewestCopyByTheVelocities) {
     EdgeHitList hits;
     PolygonTick(trails.trail, 640, 480, GeneratorRandom, &paint, &hits);
     EXPECT_EQ(Points(paint.Draw[0]), (std::vector<int16_t>{41, 227, 574, 100, 609, 364, 598, 78}));
-    EXPECT_EQ(Slot(trails.trail[0], 1), (std::vector<int16_t>{45, 233, 581, 107, 612, 373, 601, 81}));
+    EXPECT_EQ(Slot(trails.trail[0], 1),
+              (std::vector<int16_t>{45, 233, 581, 107, 612, 373, 601, 81}));
     EXPECT_EQ(hits.Count, 0);
     EXPECT_EQ(trails.trail[0].NewestSlot, 1);
     EXPECT_EQ(trails.trail[0].OldestSlot, 2);

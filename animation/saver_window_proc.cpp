@@ -49,8 +49,7 @@ static HPALETTE CreateSaverPalette(void) {
     int i;
 
     block = LocalAlloc(LMEM_FIXED, PALETTE_BLOCK_BYTES);
-    if (!block)
-        return 0;
+    if (!block) return 0;
     record = (LOGPALETTE*)LocalLock(block);
     if (record) {
         record->palVersion = 0x300;
@@ -102,10 +101,10 @@ static void StartUp(HWND hwnd) {
 
     ErasePen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
     for (polygon = 0; polygon < POLYGON_COUNT; polygon++)
-        PolygonTrails[polygon].Pen = CreatePen(PS_SOLID, 1, PenRGB(PolygonTrails[polygon].PenColour));
+        PolygonTrails[polygon].Pen =
+            CreatePen(PS_SOLID, 1, PenRGB(PolygonTrails[polygon].PenColour));
 
-    if (SaverStartWatch)
-        SaverStartWatch(PolygonTrails);
+    if (SaverStartWatch) SaverStartWatch(PolygonTrails);
 }
 
 // A closed outline A, B, C, D, A; it may cross itself.
@@ -154,8 +153,7 @@ static void Tick(HWND hwnd) {
         const PolygonOutline* outline = &paint.Draw[i];
         PolygonTrail* trail = &PolygonTrails[outline->Polygon];
         if (outline->NewPen) {
-            if (trail->Pen)
-                DeleteObject(trail->Pen);
+            if (trail->Pen) DeleteObject(trail->Pen);
             trail->Pen = CreatePen(PS_SOLID, 1, PenRGB(outline->Colour));
         }
         previous = SelectObject(dc, trail->Pen);
@@ -185,14 +183,12 @@ static void Tick(HWND hwnd) {
         for (i = 0; i < hits.Count; i++)
             PlayEdgeClip(hits.Hits[i].Edge);
 
-    if (SaverTickWatch)
-        SaverTickWatch(PolygonTrails, &paint, &hits);
+    if (SaverTickWatch) SaverTickWatch(PolygonTrails, &paint, &hits);
 }
 
 static void ClearScreen(HWND hwnd, HDC dc) {
     RECT client;
-    if (!SaverSettings.ClearScreen)
-        return;
+    if (!SaverSettings.ClearScreen) return;
     GetClientRect(hwnd, &client);
     FillRect(dc, &client, (HBRUSH)GetStockObject(BLACK_BRUSH));
 }
@@ -200,19 +196,15 @@ static void ClearScreen(HWND hwnd, HDC dc) {
 static void CleanUp(HWND hwnd) {
     int polygon;
 
-    if (TimerObtained)
-        KillTimer(hwnd, SAVER_TIMER_ID);
+    if (TimerObtained) KillTimer(hwnd, SAVER_TIMER_ID);
     TimerObtained = FALSE;
     for (polygon = 0; polygon < POLYGON_COUNT; polygon++) {
-        if (PolygonTrails[polygon].Pen)
-            DeleteObject(PolygonTrails[polygon].Pen);
+        if (PolygonTrails[polygon].Pen) DeleteObject(PolygonTrails[polygon].Pen);
         PolygonTrails[polygon].Pen = 0;
     }
-    if (ErasePen)
-        DeleteObject(ErasePen);
+    if (ErasePen) DeleteObject(ErasePen);
     ErasePen = 0;
-    if (SaverPalette)
-        DeleteObject(SaverPalette);
+    if (SaverPalette) DeleteObject(SaverPalette);
     SaverPalette = 0;
     ReleaseBounceClips();
 }

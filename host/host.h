@@ -4,15 +4,15 @@
 
 #include "win16.h"
 
-extern HINSTANCE SaverInstance;    // the instance handle given to WinMain
-extern char SaverSectionName[40];  // string 1007: the settings section, HelpMessage's name
-extern HWND SaverWindow;           // the saver window, 0 when there is none
-extern UINT HelpMessage;           // the private message posted on F1, 0 when unregistered
-extern FARPROC HelpHookProc;       // the procedure instance of the F1 hook
-extern HHOOK PrevHelpHook;         // the hook that was installed before ours
-extern POINT MouseOrigin;          // where the cursor stood at the first pointer motion
-extern BOOL MouseOriginSet;        // MouseOrigin holds a recorded position
-extern BOOL WakeCheckActive;       // a wake check runs, or one has allowed the close
+extern HINSTANCE SaverInstance;   // the instance handle given to WinMain
+extern char SaverSectionName[40]; // string 1007: the settings section, HelpMessage's name
+extern HWND SaverWindow;          // the saver window, 0 when there is none
+extern UINT HelpMessage;          // the private message posted on F1, 0 when unregistered
+extern FARPROC HelpHookProc;      // the procedure instance of the F1 hook
+extern HHOOK PrevHelpHook;        // the hook that was installed before ours
+extern POINT MouseOrigin;         // where the cursor stood at the first pointer motion
+extern BOOL MouseOriginSet;       // MouseOrigin holds a recorded position
+extern BOOL WakeCheckActive;      // a wake check runs, or one has allowed the close
 
 // Registers the saver window's class and creates the full-screen window; 0 while another
 // instance runs or when the class or the window cannot be made.

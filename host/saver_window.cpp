@@ -3,8 +3,6 @@
 
 #include "animation/saver_window_proc.h"
 
-HWND SaverWindow;
-
 BOOL CreateSaverWindow(HINSTANCE hInstance, HINSTANCE hPrevInstance) {
     WNDCLASS saverClass;
     int width;
@@ -12,8 +10,7 @@ BOOL CreateSaverWindow(HINSTANCE hInstance, HINSTANCE hPrevInstance) {
     (void)hInstance;
 
     // One saver per desktop: while another instance runs, this one shows nothing.
-    if (hPrevInstance)
-        return 0;
+    if (hPrevInstance) return 0;
 
     saverClass.style = CS_SAVEBITS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     saverClass.lpfnWndProc = SCREENSAVERPROC;
@@ -25,13 +22,12 @@ BOOL CreateSaverWindow(HINSTANCE hInstance, HINSTANCE hPrevInstance) {
     saverClass.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
     saverClass.lpszMenuName = NULL;
     saverClass.lpszClassName = "WindowsScreenSaverClass";
-    if (!RegisterClass(&saverClass))
-        return 0;
+    if (!RegisterClass(&saverClass)) return 0;
 
     width = GetSystemMetrics(SM_CXSCREEN);
     height = GetSystemMetrics(SM_CYSCREEN);
-    SaverWindow = CreateWindowEx(WS_EX_TOPMOST, "WindowsScreenSaverClass", "",
-                                 WS_POPUP | WS_VISIBLE, 0, 0, width, height, 0, 0, SaverInstance,
-                                 NULL);
+    SaverWindow =
+        CreateWindowEx(WS_EX_TOPMOST, "WindowsScreenSaverClass", "", WS_POPUP | WS_VISIBLE, 0, 0,
+                       width, height, 0, 0, SaverInstance, NULL);
     return SaverWindow != 0;
 }

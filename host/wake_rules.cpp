@@ -4,16 +4,11 @@
 
 #include "password/password.h"
 
-POINT MouseOrigin;
-BOOL MouseOriginSet;
-BOOL WakeCheckActive;
-
 // Asks the password gate whether the saver may end, and closes the window when it may.
 // WakeCheckActive keeps a second check from starting while the gate's prompt runs its own
 // message loop, and stays set once the close is under way.
 static LRESULT WakeCheck(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (WakeCheckActive)
-        return 0;
+    if (WakeCheckActive) return 0;
     WakeCheckActive = TRUE;
     if (CheckSaverPassword(SaverWindow)) {
         PostMessage(hwnd, WM_CLOSE, 0, 0);
@@ -22,8 +17,7 @@ static LRESULT WakeCheck(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     WakeCheckActive = FALSE;
     SetFocus(hwnd);
     // Only a refused check that motion started records the origin anew.
-    if (message == WM_MOUSEMOVE)
-        MouseOriginSet = FALSE;
+    if (message == WM_MOUSEMOVE) MouseOriginSet = FALSE;
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
@@ -42,13 +36,10 @@ static LRESULT PointerMotionRule(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     }
     GetCursorPos(&cursor);
     dx = (int16_t)(cursor.x - MouseOrigin.x);
-    if (dx < 0)
-        dx = (int16_t)-dx;
+    if (dx < 0) dx = (int16_t)-dx;
     dy = (int16_t)(cursor.y - MouseOrigin.y);
-    if (dy < 0)
-        dy = (int16_t)-dy;
-    if ((int16_t)(dx + dy) <= 3)
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    if (dy < 0) dy = (int16_t)-dy;
+    if ((int16_t)(dx + dy) <= 3) return DefWindowProc(hwnd, message, wParam, lParam);
     return WakeCheck(hwnd, message, wParam, lParam);
 }
 
@@ -78,8 +69,7 @@ LRESULT SaverWindowDefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
     case WM_ACTIVATE:
     case WM_ACTIVATEAPP:
-        if (wParam == 0)
-            return PointerMotionRule(hwnd, message, wParam, lParam);
+        if (wParam == 0) return PointerMotionRule(hwnd, message, wParam, lParam);
         break;
 
     case WM_SETCURSOR:
@@ -88,8 +78,7 @@ LRESULT SaverWindowDefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
     case WM_NCACTIVATE:
         // Keeps the activation while no wake check runs; the password prompt may take it.
-        if (wParam == 0 && !WakeCheckActive)
-            return 0;
+        if (wParam == 0 && !WakeCheckActive) return 0;
         break;
 
     case WM_MOUSEMOVE:
@@ -101,8 +90,7 @@ LRESULT SaverWindowDefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
     case WM_SYSCOMMAND:
         // Exact values: the low four bits are not masked off.
-        if (wParam == SC_SCREENSAVE || wParam == SC_CLOSE)
-            return 0;
+        if (wParam == SC_SCREENSAVE || wParam == SC_CLOSE) return 0;
         break;
 
     case WM_LBUTTONDOWN:

@@ -3,12 +3,6 @@
 
 #include "settings/setup_dialog.h"
 
-HINSTANCE SaverInstance;
-char SaverSectionName[40];
-UINT HelpMessage;
-FARPROC HelpHookProc;
-HHOOK PrevHelpHook;
-
 // Runs the saver window's message loop until the quit message; gives its exit value.
 static int RunSaverMessageLoop(void) {
     MSG message;
@@ -28,8 +22,7 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 
     RegisterPenAppEntry = (REGISTERPENAPPPROC)GetProcAddress(
         (HMODULE)GetSystemMetrics(SM_PENWINDOWS), "RegisterPenApp");
-    if (RegisterPenAppEntry)
-        RegisterPenAppEntry(RPA_DEFAULT, TRUE);
+    if (RegisterPenAppEntry) RegisterPenAppEntry(RPA_DEFAULT, TRUE);
 
     LoadString(hInstance, 1007, SaverSectionName, sizeof SaverSectionName);
 
@@ -53,8 +46,7 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
         result = RunSetupDialog(hInstance, 0);
     }
 
-    if (RegisterPenAppEntry)
-        RegisterPenAppEntry(RPA_DEFAULT, FALSE);
+    if (RegisterPenAppEntry) RegisterPenAppEntry(RPA_DEFAULT, FALSE);
     if (HelpMessage) {
         UnhookWindowsHook(WH_MSGFILTER, (HOOKPROC)HelpHookProc);
         FreeProcInstance(HelpHookProc);

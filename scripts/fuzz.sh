@@ -7,7 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 out=build-fuzz
-mkdir -p "$out/corpus"
+mkdir -p "$out/corpus" "$out/tmp"
+# The fuzzer's scratch settings directory goes here, not into the system's /tmp.
+export TMPDIR="$PWD/$out/tmp"
 
 clang=${CLANGXX:-clang++}
 sources=(

@@ -20,9 +20,7 @@ enum ColourModeValue { Fixed = 0, Random = 1, Shifting = 2 };
 // triple 65535 65535 65535) is Shifting, anything else is a fixed colour.
 inline int ColourModeOf(ColourTriple colour) {
     uint16_t sum = (uint16_t)(colour.Red + colour.Green + colour.Blue);
-    if (sum == 0)
-        return Random;
-    if (sum == 65533)
-        return Shifting;
+    if (sum == 0) return Random;
+    if (sum == 65533) return Shifting;
     return Fixed;
 }

@@ -8,12 +8,12 @@
 // The settings of one run, read by LoadSaverSettings. LineCount is stored as read, not
 // bounded; the animation brings it into 0 to 40.
 typedef struct tagSaverSettingsRecord {
-    int16_t LineCount[3];     // "Line1" to "Line3", default 15
-    ColourTriple Colour[3];   // "Colour1" to "Colour3", default 255 255 255
-    int ColourMode[3];        // Fixed, Random or Shifting, derived from Colour
-    int16_t Sound;            // "Sound": bounces play their clips
-    int16_t ClearScreen;      // "ClearScreen": the saver paints its window black
-    int16_t PWProtected;      // PWProtectedKeyName: the password guards the wake-up
+    int16_t LineCount[3];   // "Line1" to "Line3", default 15
+    ColourTriple Colour[3]; // "Colour1" to "Colour3", default 255 255 255
+    int ColourMode[3];      // Fixed, Random or Shifting, derived from Colour
+    int16_t Sound;          // "Sound": bounces play their clips
+    int16_t ClearScreen;    // "ClearScreen": the saver paints its window black
+    int16_t PWProtected;    // PWProtectedKeyName: the password guards the wake-up
 } SaverSettingsRecord;
 
 extern SaverSettingsRecord SaverSettings;

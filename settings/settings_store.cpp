@@ -70,8 +70,7 @@ static int ScanUnsigned(LPCSTR* text, uint16_t* value) {
         negative = *p == '-';
         p++;
     }
-    if (*p < '0' || *p > '9')
-        return 0;
+    if (*p < '0' || *p > '9') return 0;
     while (*p >= '0' && *p <= '9') {
         number = (uint16_t)(number * 10u + (uint16_t)(*p - '0'));
         p++;
@@ -111,9 +110,8 @@ void LoadSaverSettings(void) {
         (int16_t)GetPrivateProfileInt(SaverSectionName, "Sound", 0, SaverStrings.SettingsFileName);
     SaverSettings.ClearScreen = (int16_t)GetPrivateProfileInt(SaverSectionName, "ClearScreen", 0,
                                                               SaverStrings.SettingsFileName);
-    SaverSettings.PWProtected =
-        (int16_t)GetPrivateProfileInt(SaverSectionName, SaverStrings.PWProtectedKeyName, 0,
-                                      SaverStrings.SettingsFileName);
+    SaverSettings.PWProtected = (int16_t)GetPrivateProfileInt(
+        SaverSectionName, SaverStrings.PWProtectedKeyName, 0, SaverStrings.SettingsFileName);
 }
 
 BOOL SaveIntSetting(LPCSTR section, LPCSTR key, int16_t value) {

@@ -105,8 +105,8 @@ auto Colour(int p, uint16_t r, uint16_t g, uint16_t b, int mode) {
 
 TEST_F(SettingsStore, ReadsFileContents) {
     const std::string section = "[ScreenSaver.Zandorine]\n";
-    std::string binary = section + "Line1=\x01\xff\x7f" + std::string(1, '\0') + "9\nColour1=\x80\x81 7\n" +
-                         "Line2=8\x01\n";
+    std::string binary = section + "Line1=\x01\xff\x7f" + std::string(1, '\0') +
+                         "9\nColour1=\x80\x81 7\n" + "Line2=8\x01\n";
     struct Case {
         const char* what;
         std::string file; // empty: no file at all
@@ -119,8 +119,9 @@ TEST_F(SettingsStore, ReadsFileContents) {
          section + "Line1=1\nLine2=2\nLine3=40\nColour1=0 0 225\nColour2=0 0 0\n"
                    "Colour3=65535 65535 65535\nSound=1\nClearScreen=1\nPWProtected=1\n",
          [] {
-             Expected e = With({Line(1, 1), Line(2, 2), Line(3, 40), Colour(1, 0, 0, 225, Fixed),
-                                Colour(2, 0, 0, 0, Random), Colour(3, 65535, 65535, 65535, Shifting)});
+             Expected e =
+                 With({Line(1, 1), Line(2, 2), Line(3, 40), Colour(1, 0, 0, 225, Fixed),
+                       Colour(2, 0, 0, 0, Random), Colour(3, 65535, 65535, 65535, Shifting)});
              e.sound = e.clearScreen = e.pwProtected = 1;
              return e;
          }()},
@@ -134,28 +135,27 @@ TEST_F(SettingsStore, ReadsFileContents) {
          With({Colour(1, 65535, 1, 0, Random), Colour(2, 65533, 0, 0, Shifting),
                Colour(3, 65535, 0, 0, Fixed)})},
         {"short and unparsable colours", section + "Colour1=255\nColour2=\nColour3=red\n",
-         With({Colour(1, 255, 0, 0, Fixed), Colour(2, 0, 0, 0, Random), Colour(3, 0, 0, 0, Random)})},
+         With({Colour(1, 255, 0, 0, Fixed), Colour(2, 0, 0, 0, Random),
+               Colour(3, 0, 0, 0, Random)})},
         {"colour stops at the first non-number",
          section + "Colour1=12abc 3 4\nColour2= \t7\t 8   9 trailing\nColour3=1,2,3\n",
          With({Colour(1, 12, 0, 0, Fixed), Colour(2, 7, 8, 9, Fixed), Colour(3, 1, 0, 0, Fixed)})},
         {"huge numbers keep 16 bits",
          section + "Line1=70000\nLine2=99999999999999999999999\nColour1=70000 65536 131073\n"
                    "Colour2=184467440737095516160000 1 2\n",
-         With({Line(1, 4464), Line(2, -1),
-               Colour(1, 4464, 0, 1, Fixed), Colour(2, 0, 1, 2, Fixed)})},
+         With({Line(1, 4464), Line(2, -1), Colour(1, 4464, 0, 1, Fixed),
+               Colour(2, 0, 1, 2, Fixed)})},
         {"negative and garbage integers", section + "Line1=-3\nLine2=abc\nLine3=12abc\nSound=-1\n",
          With({Line(1, 0), Line(2, 0), Line(3, 12)})},
         {"empty values", section + "Line1=\nColour1=\nSound=\nPWProtected=\n",
          With({Line(1, 0), Colour(1, 0, 0, 0, Random)})},
         {"binary bytes", binary, With({Line(1, 0), Line(2, 8), Colour(1, 0, 0, 0, Random)})},
-        {"a colour longer than the buffer",
-         section + "Colour1=1 2 " + std::string(60, '0') + "3\n",
+        {"a colour longer than the buffer", section + "Colour1=1 2 " + std::string(60, '0') + "3\n",
          With({Colour(1, 1, 2, 0, Fixed)})},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(folder_ / "CONTROL.INI");
-        if (!c.file.empty())
-            WriteFile(c.file);
+        if (!c.file.empty()) WriteFile(c.file);
         LoadSaverSettings();
         EXPECT_EQ(Describe(SaverSettings), Describe(c.expected)) << c.what;
     }
@@ -169,8 +169,7 @@ TEST_F(SettingsStore, ReadsTheKeysAtTheEndOfATenMegabyteFile) {
     file += "[ScreenSaver.Zandorine]\nLine2=33\nColour3=7 8 9\n";
     WriteFile(file);
     LoadSaverSettings();
-    EXPECT_EQ(Describe(SaverSettings),
-              Describe(With({Line(2, 33), Colour(3, 7, 8, 9, Fixed)})));
+    EXPECT_EQ(Describe(SaverSettings), Describe(With({Line(2, 33), Colour(3, 7, 8, 9, Fixed)})));
 }
 
 TEST_F(SettingsStore, SaveIntSettingWritesUnsignedDecimal) {
@@ -197,7 +196,9 @@ TEST_F(SettingsStore, EveryColourChoiceReadsBackAsItsRow) {
         EXPECT_EQ(std::vector<int>({read.Red, read.Green, read.Blue}),
                   std::vector<int>({stored.Red, stored.Green, stored.Blue}))
             << ColourChoices[row].Name;
-        EXPECT_EQ(SaverSettings.ColourMode[1], row == 0 ? Random : row == 1 ? Shifting : Fixed)
+        EXPECT_EQ(SaverSettings.ColourMode[1], row == 0   ? Random
+                                               : row == 1 ? Shifting
+                                                          : Fixed)
             << ColourChoices[row].Name;
     }
     SaveColourSetting("Colour1", 10);

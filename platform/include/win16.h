@@ -132,6 +132,21 @@ typedef struct tagPAINTSTRUCT {
     RECT rcPaint;
 } PAINTSTRUCT;
 
+typedef struct tagCREATESTRUCT {
+    void* lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int16_t cy;
+    int16_t cx;
+    int16_t y;
+    int16_t x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+} CREATESTRUCT;
+
 #define LOWORD(l) ((WORD)((uintptr_t)(l)&0xFFFF))
 #define HIWORD(l) ((WORD)(((uintptr_t)(l) >> 16) & 0xFFFF))
 #define LOBYTE(w) ((BYTE)((w)&0xFF))
@@ -208,6 +223,12 @@ typedef struct tagPAINTSTRUCT {
 #define WM_MBUTTONDOWN 0x0207
 #define WM_MBUTTONUP 0x0208
 #define WM_MBUTTONDBLCLK 0x0209
+#define WM_PARENTNOTIFY 0x0210
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
 #define WM_USER 0x0400
 
 /* ---- window styles ------------------------------------------------------ */
@@ -254,6 +275,10 @@ typedef struct tagPAINTSTRUCT {
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
 #define SW_SHOW 5
+#define SW_SHOWNOACTIVATE 4 /* shown without taking the activation */
+#define SW_SHOWNA 8
+#define MA_ACTIVATE 1 /* answers to WM_MOUSEACTIVATE */
+#define MA_NOACTIVATE 3
 
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
@@ -653,6 +678,7 @@ HWND GetParent(HWND hwnd);
 WORD GetWindowWord(HWND hwnd, int index);
 LONG GetWindowLong(HWND hwnd, int index);
 LONG SetWindowLong(HWND hwnd, int index, LONG value);
+WORD SetWindowWord(HWND hwnd, int index, WORD value);
 void SetWindowText(HWND hwnd, LPCSTR text);
 int GetWindowText(HWND hwnd, LPSTR buffer, int bufferSize);
 int GetWindowTextLength(HWND hwnd);
@@ -701,6 +727,15 @@ BOOL DestroyIcon(HICON icon);
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
+
+/* The state of a key: bit 15 set while it is held. */
+int GetKeyState(int virtualKey);
+
+/* Range and position of a scroll-bar control (bar SB_CTL, the control's own handle). */
+int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw);
+int GetScrollPos(HWND hwnd, int bar);
+void SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw);
+void GetScrollRange(HWND hwnd, int bar, int* minimum, int* maximum);
 
 /* dialogs */
 int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc);
@@ -799,6 +834,13 @@ BOOL sndPlaySound(LPCSTR sound, UINT flags);
 
 #ifdef __cplusplus
 }
+/* With rand and srand renamed, C++ headers included after this one that name std::rand
+ * (<random>, test frameworks) find the platform's generator there too. */
+#include <cstdlib>
+namespace std {
+using ::Win16Rand;
+using ::Win16Srand;
+} // namespace std
 #endif
 
 #endif

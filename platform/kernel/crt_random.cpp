@@ -12,7 +12,9 @@ uint32_t state = 1; // as if srand(1) had been called
 
 extern "C" {
 
-void Win16Srand(unsigned int seed) { state = seed; }
+void Win16Srand(unsigned int seed) {
+    state = seed;
+}
 
 int Win16Rand(void) {
     state = state * 214013u + 2531011u;

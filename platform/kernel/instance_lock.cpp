@@ -25,11 +25,9 @@ int OpenDirectory(const std::string& path) {
 // that name, or a symbolic link in its place, is refused rather than trusted.
 int OpenPrivateTemporaryDirectory() {
     std::string path = "/tmp/zandorine-" + std::to_string(geteuid());
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return -1;
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return -1;
     int fd = OpenDirectory(path);
-    if (fd < 0)
-        return -1;
+    if (fd < 0) return -1;
     struct stat info {};
     if (fstat(fd, &info) != 0 || info.st_uid != geteuid() ||
         ((info.st_mode & 077) != 0 && fchmod(fd, 0700) != 0)) {
@@ -48,8 +46,7 @@ int OpenLockDirectory() {
     std::string runtime = Environment("XDG_RUNTIME_DIR");
     if (!runtime.empty() && runtime.front() == '/') {
         int fd = OpenDirectory(runtime);
-        if (fd >= 0)
-            return fd;
+        if (fd >= 0) return fd;
     }
     return OpenPrivateTemporaryDirectory();
 }
@@ -59,11 +56,9 @@ std::string SafeFileName(const std::string& text) {
     for (char& c : name) {
         bool safe = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                     c == '.' || c == '_' || c == '-' || c == ':';
-        if (!safe)
-            c = '_';
+        if (!safe) c = '_';
     }
-    if (name.front() == '.')
-        name.front() = '_';
+    if (name.front() == '.') name.front() = '_';
     return name;
 }
 
@@ -75,10 +70,8 @@ int OpenLockFile(int directory, const std::string& name) {
 // suffices; a gate that stays taken (a stopped process) is then passed by.
 bool TakeGate(int gate) {
     for (int attempt = 0; attempt < 200; ++attempt) {
-        if (flock(gate, LOCK_EX | LOCK_NB) == 0)
-            return true;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return false;
+        if (flock(gate, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
         timespec pause{0, 10 * 1000 * 1000};
         nanosleep(&pause, nullptr);
     }
@@ -89,37 +82,30 @@ bool TakeGate(int gate) {
 
 InstanceLock::InstanceLock(const std::string& module, const std::string& desktop) {
     int directory = OpenLockDirectory();
-    if (directory < 0)
-        return;
+    if (directory < 0) return;
     std::string base = SafeFileName(module) + "@" + SafeFileName(desktop);
     int gate = OpenLockFile(directory, base + ".gate");
     fd_ = OpenLockFile(directory, base + ".lock");
     ::close(directory);
     if (fd_ >= 0) {
-        if (gate >= 0)
-            TakeGate(gate);
-        if (flock(fd_, LOCK_EX | LOCK_NB) != 0)
-            otherRunning_ = errno == EWOULDBLOCK;
+        if (gate >= 0) TakeGate(gate);
+        if (flock(fd_, LOCK_EX | LOCK_NB) != 0) otherRunning_ = errno == EWOULDBLOCK;
         // Every running instance holds the lock shared; nobody else can be
         // testing while the gate is ours, so the change from exclusive to
         // shared cannot be seen half-done.
         flock(fd_, LOCK_SH | LOCK_NB);
     }
-    if (gate >= 0)
-        ::close(gate); // releases the gate
+    if (gate >= 0) ::close(gate); // releases the gate
 }
 
 InstanceLock::~InstanceLock() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 std::string CurrentDesktopName() {
-    if (Environment("ZANDORINE_BACKEND") == "headless")
-        return "headless";
+    if (Environment("ZANDORINE_BACKEND") == "headless") return "headless";
     std::string display = Environment("DISPLAY");
-    if (!display.empty())
-        return display;
+    if (!display.empty()) return display;
     std::string wayland = Environment("WAYLAND_DISPLAY");
     return wayland.empty() ? std::string("default") : wayland;
 }

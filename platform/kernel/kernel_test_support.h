@@ -40,8 +40,7 @@ class TemporaryDirectory {
         if (DIR* dir = opendir(path.c_str())) {
             while (const dirent* entry = readdir(dir)) {
                 std::string name = entry->d_name;
-                if (name != "." && name != "..")
-                    names.push_back(name);
+                if (name != "." && name != "..") names.push_back(name);
             }
             closedir(dir);
         }
@@ -51,8 +50,7 @@ class TemporaryDirectory {
 
   private:
     static void Remove(const std::string& path) {
-        if (path.empty())
-            return;
+        if (path.empty()) return;
         chmod(path.c_str(), 0700);
         for (const std::string& name : EntriesOf(path)) {
             std::string child = path + "/" + name;
@@ -70,8 +68,7 @@ class TemporaryDirectory {
 
 inline std::optional<std::string> ReadBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
+    if (!file) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
@@ -84,11 +81,9 @@ inline void WriteBytes(const std::string& path, const std::string& bytes) {
 // Runs `body` in a forked child and gives its exit code (-1 when it did not exit).
 inline int RunInChild(const std::function<int()>& body) {
     pid_t child = fork();
-    if (child == 0)
-        _exit(body());
+    if (child == 0) _exit(body());
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
 
@@ -96,8 +91,7 @@ inline int RunInChild(const std::function<int()>& body) {
 class ScopedEnvironment {
   public:
     ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
+        if (const char* old = std::getenv(name)) old_ = old;
         if (value)
             setenv(name, value, 1);
         else

@@ -24,8 +24,7 @@ class LocalHeap {
   public:
     HLOCAL Allocate(UINT flags, UINT size) {
         size_t index = FreeSlot();
-        if (index == 0)
-            return 0;
+        if (index == 0) return 0;
         Block& block = slots_[index];
         block.bytes.reset(new uint8_t[size == 0 ? 1 : size]);
         std::memset(block.bytes.get(), (flags & LMEM_ZEROINIT) ? 0 : 0xCC, size == 0 ? 1 : size);
@@ -37,15 +36,13 @@ class LocalHeap {
     }
 
     Block* Find(HLOCAL handle) {
-        if (handle == 0 || handle >= slots_.size() || !slots_[handle].bytes)
-            return nullptr;
+        if (handle == 0 || handle >= slots_.size() || !slots_[handle].bytes) return nullptr;
         return &slots_[handle];
     }
 
     bool Free(HLOCAL handle) {
         Block* block = Find(handle);
-        if (!block)
-            return false;
+        if (!block) return false;
         stats_.liveBytes -= block->size;
         --stats_.liveBlocks;
         block->bytes.reset();
@@ -63,10 +60,8 @@ class LocalHeap {
             freeSlots_.pop_back();
             return index;
         }
-        if (slots_.empty())
-            slots_.emplace_back();
-        if (slots_.size() > 0xFFFF)
-            return 0;
+        if (slots_.empty()) slots_.emplace_back();
+        if (slots_.size() > 0xFFFF) return 0;
         slots_.emplace_back();
         return slots_.size() - 1;
     }
@@ -84,17 +79,20 @@ LocalHeap& Heap() {
 } // namespace
 
 namespace kernel {
-LocalMemoryStats LocalMemoryUsage() { return Heap().Stats(); }
+LocalMemoryStats LocalMemoryUsage() {
+    return Heap().Stats();
+}
 } // namespace kernel
 
 extern "C" {
 
-HLOCAL LocalAlloc(UINT flags, UINT bytes) { return Heap().Allocate(flags, bytes); }
+HLOCAL LocalAlloc(UINT flags, UINT bytes) {
+    return Heap().Allocate(flags, bytes);
+}
 
 void* LocalLock(HLOCAL memory) {
     Block* block = Heap().Find(memory);
-    if (!block)
-        return nullptr;
+    if (!block) return nullptr;
     ++block->locks;
     return block->bytes.get();
 }
@@ -102,13 +100,14 @@ void* LocalLock(HLOCAL memory) {
 // Non-zero while the block is still locked, 0 once it is unlocked (or unknown).
 BOOL LocalUnlock(HLOCAL memory) {
     Block* block = Heap().Find(memory);
-    if (!block || block->locks == 0)
-        return FALSE;
+    if (!block || block->locks == 0) return FALSE;
     --block->locks;
     return block->locks != 0 ? TRUE : FALSE;
 }
 
 // 0 on success; the handle itself when it names no block.
-HLOCAL LocalFree(HLOCAL memory) { return Heap().Free(memory) ? 0 : memory; }
+HLOCAL LocalFree(HLOCAL memory) {
+    return Heap().Free(memory) ? 0 : memory;
+}
 
 } // extern "C"

@@ -4,6 +4,8 @@
 
 extern "C" {
 
-FARPROC GetProcAddress(HMODULE, LPCSTR) { return nullptr; }
+FARPROC GetProcAddress(HMODULE, LPCSTR) {
+    return nullptr;
+}
 
 } // extern "C"

@@ -3,6 +3,8 @@
 namespace kernel {
 
 // Any non-zero 16-bit value serves; this one is easy to spot in a trace.
-HINSTANCE ModuleInstance() { return 0x1000; }
+HINSTANCE ModuleInstance() {
+    return 0x1000;
+}
 
 } // namespace kernel

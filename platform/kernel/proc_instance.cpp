@@ -19,14 +19,15 @@ size_t liveCount = 0;
 } // namespace
 
 namespace kernel {
-size_t LiveProcInstances() { return liveCount; }
+size_t LiveProcInstances() {
+    return liveCount;
+}
 } // namespace kernel
 
 extern "C" {
 
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) {
-    if (!proc)
-        return nullptr;
+    if (!proc) return nullptr;
     ++LiveInstances()[proc];
     ++liveCount;
     return proc;
@@ -35,10 +36,8 @@ FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) {
 // Freeing what was never made (or is already freed) does nothing.
 void FreeProcInstance(FARPROC procInstance) {
     auto found = LiveInstances().find(procInstance);
-    if (found == LiveInstances().end())
-        return;
-    if (--found->second == 0)
-        LiveInstances().erase(found);
+    if (found == LiveInstances().end()) return;
+    if (--found->second == 0) LiveInstances().erase(found);
     --liveCount;
 }
 

@@ -56,11 +56,9 @@ int CopyList(const std::vector<std::string_view>& names, LPSTR buffer, int buffe
 // denotes no settings file.
 std::optional<kernel::ProfileText> ReadProfile(LPCSTR file) {
     std::optional<std::string> path = kernel::ResolveSettingsFile(file);
-    if (!path)
-        return std::nullopt;
+    if (!path) return std::nullopt;
     std::string bytes;
-    if (kernel::ReadSettingsFile(*path, bytes) != kernel::ReadStatus::Read)
-        return std::nullopt;
+    if (kernel::ReadSettingsFile(*path, bytes) != kernel::ReadStatus::Read) return std::nullopt;
     return kernel::ProfileText(std::move(bytes));
 }
 
@@ -70,8 +68,7 @@ std::optional<kernel::ProfileText> ReadProfile(LPCSTR file) {
 UINT LeadingNumber(std::string_view value) {
     uint32_t number = 0;
     for (char c : value) {
-        if (c < '0' || c > '9')
-            break;
+        if (c < '0' || c > '9') break;
         number = number * 10 + static_cast<uint32_t>(c - '0');
     }
     return static_cast<UINT>(number & 0xFFFF);
@@ -83,29 +80,23 @@ extern "C" {
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
     UINT fallback = static_cast<UINT>(defaultValue);
-    if (!section || !key)
-        return fallback;
+    if (!section || !key) return fallback;
     std::optional<kernel::ProfileText> profile = ReadProfile(file);
-    if (!profile)
-        return fallback;
+    if (!profile) return fallback;
     std::optional<std::string_view> value = profile->Value(section, key);
     return value ? LeadingNumber(*value) : fallback;
 }
 
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
                             int bufferSize, LPCSTR file) {
-    if (!buffer || bufferSize <= 0)
-        return 0;
+    if (!buffer || bufferSize <= 0) return 0;
     std::string_view fallback = defaultText ? defaultText : "";
     std::optional<kernel::ProfileText> profile = ReadProfile(file);
-    if (!profile)
-        return CopyCut(fallback, buffer, bufferSize);
+    if (!profile) return CopyCut(fallback, buffer, bufferSize);
     // A null section lists the sections, a null key the keys of the section.
-    if (!section)
-        return CopyList(profile->SectionNames(), buffer, bufferSize);
+    if (!section) return CopyList(profile->SectionNames(), buffer, bufferSize);
     if (!key) {
-        if (!profile->HasSection(section))
-            return CopyCut(fallback, buffer, bufferSize);
+        if (!profile->HasSection(section)) return CopyCut(fallback, buffer, bufferSize);
         return CopyList(profile->KeyNames(section), buffer, bufferSize);
     }
     std::optional<std::string_view> value = profile->Value(section, key);
@@ -113,17 +104,13 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPST
 }
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file) {
-    if (!section)
-        return FALSE;
+    if (!section) return FALSE;
     std::optional<std::string> path = kernel::ResolveSettingsFile(file);
-    if (!path)
-        return FALSE;
-    if (kernel::IsPlainSettingsName(file) && !kernel::EnsureSettingsDirectory())
-        return FALSE;
+    if (!path) return FALSE;
+    if (kernel::IsPlainSettingsName(file) && !kernel::EnsureSettingsDirectory()) return FALSE;
     std::string bytes;
     kernel::ReadStatus status = kernel::ReadSettingsFile(*path, bytes);
-    if (status == kernel::ReadStatus::Failed)
-        return FALSE;
+    if (status == kernel::ReadStatus::Failed) return FALSE;
     bool deleting = !key || !text;
     if (status == kernel::ReadStatus::Missing && deleting)
         return TRUE; // nothing to delete, and no reason to create the file
@@ -136,8 +123,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR f
         profile.DeleteKey(section, key);
     else
         profile.SetValue(section, key, text);
-    if (status == kernel::ReadStatus::Read && profile.Bytes() == bytes)
-        return TRUE;
+    if (status == kernel::ReadStatus::Read && profile.Bytes() == bytes) return TRUE;
     return kernel::ReplaceSettingsFile(*path, profile.Bytes()) ? TRUE : FALSE;
 }
 

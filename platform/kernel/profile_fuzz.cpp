@@ -26,10 +26,8 @@ std::string& Directory() {
 void WriteInput(const uint8_t* data, size_t size) {
     std::string path = Directory() + "/" + kFile;
     FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size)
-        std::abort();
+    if (!file) std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
     std::fclose(file);
 }
 
@@ -53,8 +51,8 @@ std::vector<std::string> List(const char* section) {
 
 std::string Read(const std::string& section, const std::string& key, int bufferSize) {
     std::vector<char> buffer(static_cast<size_t>(bufferSize));
-    int length = GetPrivateProfileString(section.c_str(), key.c_str(), "(default)",
-                                         buffer.data(), bufferSize, kFile);
+    int length = GetPrivateProfileString(section.c_str(), key.c_str(), "(default)", buffer.data(),
+                                         bufferSize, kFile);
     if (length < 0 || length >= bufferSize || std::strlen(buffer.data()) != size_t(length))
         std::abort();
     return std::string(buffer.data(), static_cast<size_t>(length));
@@ -81,11 +79,12 @@ void RemoveDirectory() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/zandorine-fuzz-XXXXXX";
-    if (!mkdtemp(pattern))
-        std::abort();
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(temporary && *temporary ? temporary : "/tmp") + "/zandorine-fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data())) std::abort();
     Directory() = pattern;
-    setenv("ZANDORINE_WINDIR", pattern, 1);
+    setenv("ZANDORINE_WINDIR", pattern.c_str(), 1);
     std::atexit(RemoveDirectory);
     return 0;
 }
@@ -98,15 +97,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string section = sections.empty() ? "Fuzz" : sections.front();
     if (!WritePrivateProfileString(section.c_str(), "FuzzKey", "written value", kFile))
         std::abort();
-    if (Read(section, "fuzzkey", 64) != "written value")
-        std::abort();
+    if (Read(section, "fuzzkey", 64) != "written value") std::abort();
 
     // Every other key reads as before the write.
     Snapshot after = TakeSnapshot();
     for (const auto& [name, value] : before) {
         bool written = name.first == section && strcasecmp(name.second.c_str(), "FuzzKey") == 0;
-        if (!written && after[name] != value)
-            std::abort();
+        auto found = after.find(name);
+        if (!written && (found == after.end() || found->second != value)) std::abort();
     }
     return 0;
 }

@@ -29,30 +29,65 @@ struct ProfileCase {
     Call call;
     const char* section;
     const char* key;
-    const char* text; // default text (String) or the text to write (Write)
-    int number;       // buffer size (String) or default (Int)
+    const char* text;     // default text (String) or the text to write (Write)
+    int number;           // buffer size (String) or default (Int)
     std::string expected; // the text read (NULs included), the number, or the write's result
     std::optional<std::string> after; // the file afterwards (writes only), or no file
 };
 
 const ProfileCase kProfileCases[] = {
     // Names without regard to case, ANSI letters included.
-    {"names ignore case", "[ScreenSaver.Zandorine]\r\nLine1=20\r\n", Call::Int,
-     "screensaver.zandorine", "LINE1", nullptr, 15, "20", {}},
-    {"accented names ignore case", "[\x9F\xE9]\n\xC0=1\n", Call::String, "\xFF\xC9", "\xE0", "",
-     40, "1", {}},
+    {"names ignore case",
+     "[ScreenSaver.Zandorine]\r\nLine1=20\r\n",
+     Call::Int,
+     "screensaver.zandorine",
+     "LINE1",
+     nullptr,
+     15,
+     "20",
+     {}},
+    {"accented names ignore case",
+     "[\x9F\xE9]\n\xC0=1\n",
+     Call::String,
+     "\xFF\xC9",
+     "\xE0",
+     "",
+     40,
+     "1",
+     {}},
     // Values cut to the buffer.
     {"value cut to buffer", "[s]\nk=abcdef\n", Call::String, "s", "k", "", 4, "abc", {}},
     {"one-byte buffer", "[s]\nk=abcdef\n", Call::String, "s", "k", "", 1, "", {}},
     {"default cut to buffer", std::nullopt, Call::String, "s", "k", "255 255 255", 4, "255", {}},
     // The first of duplicate sections and keys counts; a later section of the
     // same name is not looked at.
-    {"first duplicate key", "[s]\nk=1\nk=2\n[S]\nk=3\nj=4\n", Call::String, "s", "k", "-", 40,
-     "1", {}},
-    {"later duplicate section hidden", "[s]\nk=1\n[S]\nj=4\n", Call::String, "s", "j", "-", 40,
-     "-", {}},
-    {"blanks around names and values", "[ s ]\n\t k  =  v w \t\n", Call::String, "s", "k", "-",
-     40, "v w", {}},
+    {"first duplicate key",
+     "[s]\nk=1\nk=2\n[S]\nk=3\nj=4\n",
+     Call::String,
+     "s",
+     "k",
+     "-",
+     40,
+     "1",
+     {}},
+    {"later duplicate section hidden",
+     "[s]\nk=1\n[S]\nj=4\n",
+     Call::String,
+     "s",
+     "j",
+     "-",
+     40,
+     "-",
+     {}},
+    {"blanks around names and values",
+     "[ s ]\n\t k  =  v w \t\n",
+     Call::String,
+     "s",
+     "k",
+     "-",
+     40,
+     "v w",
+     {}},
     {"comment is no key", "[s]\n;k=1\n  ; k=2\nk=3\n", Call::String, "s", "k", "-", 40, "3", {}},
     {"key before any section", "k=1\n[s]\nj=2\n", Call::String, "s", "k", "-", 40, "-", {}},
     // Line endings.
@@ -70,21 +105,27 @@ const ProfileCase kProfileCases[] = {
     {"empty number", "[s]\nk=\n", Call::Int, "s", "k", nullptr, 7, "0", {}},
     {"minus is no digit", "[s]\nk=-3\n", Call::Int, "s", "k", nullptr, 7, "0", {}},
     {"number cut to 16 bits", "[s]\nk=70000\n", Call::Int, "s", "k", nullptr, 7, "4464", {}},
-    {"huge number cut to 16 bits", "[s]\nk=123456789012345678901234567890\n", Call::Int, "s",
-     "k", nullptr, 7, "2770", {}}, // 123456789012345678901234567890 mod 65536
+    {"huge number cut to 16 bits",
+     "[s]\nk=123456789012345678901234567890\n",
+     Call::Int,
+     "s",
+     "k",
+     nullptr,
+     7,
+     "2770",
+     {}}, // 123456789012345678901234567890 mod 65536
     {"missing number gives default", "[s]\n", Call::Int, "s", "k", nullptr, 7, "7", {}},
     {"default as unsigned", std::nullopt, Call::Int, "s", "k", nullptr, -1, "65535", {}},
     // Lists: a null key lists the section's keys, a null section the sections.
-    {"key list", "[s]\na=1\nb=2\nA=3\nc\n=4\n", Call::String, "s", nullptr, "", 40, "a\0b\0"s,
-     {}},
+    {"key list", "[s]\na=1\nb=2\nA=3\nc\n=4\n", Call::String, "s", nullptr, "", 40, "a\0b\0"s, {}},
     {"section list", "[s]\n[t]\n[S]\n[]\n", Call::String, nullptr, nullptr, "", 40, "s\0t\0"s, {}},
-    {"cut list", "[s]\nalpha=1\nbeta=2\n", Call::String, "s", nullptr, "", 9, "alpha\0be"s, {}},
+    {"cut list", "[s]\nalpha=1\nbeta=2\n", Call::String, "s", nullptr, "", 9, "alpha\0b"s, {}},
 
     // Writes change what they must and keep every other byte.
     {"replace value", "; top\r\n[s]\r\nk = old\r\n; c\r\nj=1\r\n\r\n[t]\r\nk=x\r\n", Call::Write,
      "S", "K", "new", 0, "1", "; top\r\n[s]\r\nk =new\r\n; c\r\nj=1\r\n\r\n[t]\r\nk=x\r\n"},
-    {"new key after the section's keys", "[s]\nk=1\n; about t\n\n[t]\nx=1\n", Call::Write, "s",
-     "j", "2", 0, "1", "[s]\nk=1\nj=2\n; about t\n\n[t]\nx=1\n"},
+    {"new key after the section's keys", "[s]\nk=1\n; about t\n\n[t]\nx=1\n", Call::Write, "s", "j",
+     "2", 0, "1", "[s]\nk=1\nj=2\n; about t\n\n[t]\nx=1\n"},
     {"new key in empty section", "[s]\r\n[t]\r\n", Call::Write, "s", "j", "2", 0, "1",
      "[s]\r\nj=2\r\n[t]\r\n"},
     {"new section after no final newline", "[s]\nk=1", Call::Write, "t", "j", "2", 0, "1",
@@ -96,15 +137,15 @@ const ProfileCase kProfileCases[] = {
      "[s]\na=1\nk=3\n[s]\nk=2\n"},
     {"key keeps its spelling", "[s]\nLine1=1\n", Call::Write, "s", "LINE1", "2", 0, "1",
      "[s]\nLine1=2\n"},
-    {"binary lines kept", "\xFF\x01junk\n[s]\nk=1\n\x02\x03\n"s, Call::Write, "s", "k", "2", 0,
-     "1", "\xFF\x01junk\n[s]\nk=2\n\x02\x03\n"s},
+    {"binary lines kept", "\xFF\x01junk\n[s]\nk=1\n\x02\x03\n"s, Call::Write, "s", "k", "2", 0, "1",
+     "\xFF\x01junk\n[s]\nk=2\n\x02\x03\n"s},
     {"NUL ends the meaningful text", "[s]\nk=1\0=x\n"s, Call::Write, "s", "k", "2", 0, "1",
      "[s]\nk=2\n"s},
     // Deletes: a null text deletes the key, a null key the section.
     {"delete key", "[s]\nk=1\nj=2\nK=3\n[t]\nk=4\n", Call::Write, "s", "k", nullptr, 0, "1",
      "[s]\nj=2\n[t]\nk=4\n"},
-    {"delete section", "; c\n[s]\nk=1\n[t]\nj=2\n[S]\nm=3\n", Call::Write, "s", nullptr, nullptr,
-     0, "1", "; c\n[t]\nj=2\n"},
+    {"delete section", "; c\n[s]\nk=1\n[t]\nj=2\n[S]\nm=3\n", Call::Write, "s", nullptr, nullptr, 0,
+     "1", "; c\n[t]\nj=2\n"},
     {"delete in missing file creates none", std::nullopt, Call::Write, "s", "k", nullptr, 0, "1",
      std::nullopt},
 };
@@ -114,8 +155,7 @@ TEST_F(ProfileTest, CasesFromTheTable) {
     for (const ProfileCase& c : kProfileCases) {
         SCOPED_TRACE(c.name);
         unlink(path.c_str());
-        if (c.before)
-            WriteBytes(path, *c.before);
+        if (c.before) WriteBytes(path, *c.before);
         switch (c.call) {
         case Call::String: {
             std::string buffer(64, '#');
@@ -128,14 +168,14 @@ TEST_F(ProfileTest, CasesFromTheTable) {
             break;
         }
         case Call::Int:
-            EXPECT_EQ(std::to_string(GetPrivateProfileInt(c.section, c.key, c.number,
-                                                          "control.ini")),
-                      c.expected);
+            EXPECT_EQ(
+                std::to_string(GetPrivateProfileInt(c.section, c.key, c.number, "control.ini")),
+                c.expected);
             break;
         case Call::Write:
-            EXPECT_EQ(std::to_string(WritePrivateProfileString(c.section, c.key, c.text,
-                                                               "control.ini")),
-                      c.expected);
+            EXPECT_EQ(
+                std::to_string(WritePrivateProfileString(c.section, c.key, c.text, "control.ini")),
+                c.expected);
             EXPECT_EQ(ReadBytes(path), c.after);
             break;
         }

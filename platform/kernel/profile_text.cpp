@@ -9,7 +9,9 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trimmed(std::string_view text) {
     size_t start = 0, end = text.size();
@@ -57,8 +59,7 @@ ProfileText::Line ProfileText::LineAt(size_t start) const {
     std::string_view text = all.substr(start, line.textEnd - start);
     text = text.substr(0, text.find('\0'));
     std::string_view content = Trimmed(text);
-    if (content.empty() || content.front() == ';')
-        return line;
+    if (content.empty() || content.front() == ';') return line;
     if (content.front() == '[') {
         std::string_view name = content.substr(1);
         line.kind = Kind::Section;
@@ -66,11 +67,9 @@ ProfileText::Line ProfileText::LineAt(size_t start) const {
         return line;
     }
     size_t equals = content.find('=');
-    if (equals == npos)
-        return line;
+    if (equals == npos) return line;
     std::string_view name = Trimmed(content.substr(0, equals));
-    if (name.empty())
-        return line; // "=value" names no key
+    if (name.empty()) return line; // "=value" names no key
     line.kind = Kind::Key;
     line.name = name;
     line.value = Trimmed(content.substr(equals + 1));
@@ -81,8 +80,7 @@ std::optional<ProfileText::Line> ProfileText::FindSection(std::string_view secti
     section = Trimmed(section);
     for (size_t at = 0; at < bytes_.size();) {
         Line line = LineAt(at);
-        if (line.kind == Kind::Section && ansi::EqualNoCase(line.name, section))
-            return line;
+        if (line.kind == Kind::Section && ansi::EqualNoCase(line.name, section)) return line;
         at = line.end;
     }
     return std::nullopt;
@@ -91,15 +89,12 @@ std::optional<ProfileText::Line> ProfileText::FindSection(std::string_view secti
 std::optional<std::string_view> ProfileText::Value(std::string_view section,
                                                    std::string_view key) const {
     std::optional<Line> header = FindSection(section);
-    if (!header)
-        return std::nullopt;
+    if (!header) return std::nullopt;
     key = Trimmed(key);
     for (size_t at = header->end; at < bytes_.size();) {
         Line line = LineAt(at);
-        if (line.kind == Kind::Section)
-            break;
-        if (line.kind == Kind::Key && ansi::EqualNoCase(line.name, key))
-            return line.value;
+        if (line.kind == Kind::Section) break;
+        if (line.kind == Kind::Key && ansi::EqualNoCase(line.name, key)) return line.value;
         at = line.end;
     }
     return std::nullopt;
@@ -124,15 +119,12 @@ std::vector<std::string_view> ProfileText::SectionNames() const {
 std::vector<std::string_view> ProfileText::KeyNames(std::string_view section) const {
     std::vector<std::string_view> names;
     std::optional<Line> header = FindSection(section);
-    if (!header)
-        return names;
+    if (!header) return names;
     NameSet seen;
     for (size_t at = header->end; at < bytes_.size();) {
         Line line = LineAt(at);
-        if (line.kind == Kind::Section)
-            break;
-        if (line.kind == Kind::Key && seen.Add(line.name))
-            names.push_back(line.name);
+        if (line.kind == Kind::Section) break;
+        if (line.kind == Kind::Key && seen.Add(line.name)) names.push_back(line.name);
         at = line.end;
     }
     return names;
@@ -141,10 +133,8 @@ std::vector<std::string_view> ProfileText::KeyNames(std::string_view section) co
 bool ProfileText::LastLineIsBlank() const {
     std::string_view all = bytes_;
     size_t end = all.size();
-    if (end > 0 && all[end - 1] == '\n')
-        --end;
-    if (end > 0 && all[end - 1] == '\r')
-        --end;
+    if (end > 0 && all[end - 1] == '\n') --end;
+    if (end > 0 && all[end - 1] == '\r') --end;
     size_t newline = all.rfind('\n', end == 0 ? 0 : end - 1);
     size_t start = (newline == npos || newline >= end) ? 0 : newline + 1;
     return Trimmed(all.substr(start, end - start)).empty();
@@ -160,14 +150,12 @@ void ProfileText::InsertLine(size_t at, std::string_view text) {
     bytes_.insert(at, line);
 }
 
-void ProfileText::SetValue(std::string_view section, std::string_view key,
-                           std::string_view value) {
+void ProfileText::SetValue(std::string_view section, std::string_view key, std::string_view value) {
     key = Trimmed(key);
     std::optional<Line> header = FindSection(section);
     if (!header) {
         // A new section goes at the end, set apart by one empty line.
-        if (!bytes_.empty() && !LastLineIsBlank())
-            InsertLine(bytes_.size(), "");
+        if (!bytes_.empty() && !LastLineIsBlank()) InsertLine(bytes_.size(), "");
         InsertLine(bytes_.size(), "[" + std::string(Trimmed(section)) + "]");
         InsertLine(bytes_.size(), std::string(key) + "=" + std::string(value));
         return;
@@ -175,13 +163,12 @@ void ProfileText::SetValue(std::string_view section, std::string_view key,
     size_t insertAt = header->end;
     for (size_t at = header->end; at < bytes_.size();) {
         Line line = LineAt(at);
-        if (line.kind == Kind::Section)
-            break;
+        if (line.kind == Kind::Section) break;
         if (line.kind == Kind::Key) {
             if (ansi::EqualNoCase(line.name, key)) {
                 // Keep the line up to and including "=" as it was written.
-                size_t equals = bytes_.find('=', static_cast<size_t>(line.name.data() -
-                                                                     bytes_.data()));
+                size_t equals =
+                    bytes_.find('=', static_cast<size_t>(line.name.data() - bytes_.data()));
                 bytes_.replace(equals + 1, line.textEnd - (equals + 1), value);
                 return;
             }
@@ -194,15 +181,13 @@ void ProfileText::SetValue(std::string_view section, std::string_view key,
 
 void ProfileText::DeleteKey(std::string_view section, std::string_view key) {
     std::optional<Line> header = FindSection(section);
-    if (!header)
-        return;
+    if (!header) return;
     key = Trimmed(key);
     std::string kept(bytes_, 0, header->end);
     size_t at = header->end;
     while (at < bytes_.size()) {
         Line line = LineAt(at);
-        if (line.kind == Kind::Section)
-            break;
+        if (line.kind == Kind::Section) break;
         if (!(line.kind == Kind::Key && ansi::EqualNoCase(line.name, key)))
             kept.append(bytes_, line.start, line.end - line.start);
         at = line.end;
@@ -218,10 +203,8 @@ void ProfileText::DeleteSection(std::string_view section) {
     bool dropping = false;
     for (size_t at = 0; at < bytes_.size();) {
         Line line = LineAt(at);
-        if (line.kind == Kind::Section)
-            dropping = ansi::EqualNoCase(line.name, section);
-        if (!dropping)
-            kept.append(bytes_, line.start, line.end - line.start);
+        if (line.kind == Kind::Section) dropping = ansi::EqualNoCase(line.name, section);
+        if (!dropping) kept.append(bytes_, line.start, line.end - line.start);
         at = line.end;
     }
     bytes_ = std::move(kept);

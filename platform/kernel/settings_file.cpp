@@ -15,8 +15,7 @@ class FileDescriptor {
   public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd_ >= 0) ::close(fd_);
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -39,8 +38,7 @@ bool WriteAll(int fd, const std::string& bytes) {
     while (done < bytes.size()) {
         ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (written < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return false;
         }
         done += static_cast<size_t>(written);
@@ -50,8 +48,7 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 std::string DirectoryOf(const std::string& path) {
     size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
+    if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
@@ -59,24 +56,22 @@ std::string DirectoryOf(const std::string& path) {
 
 ReadStatus ReadSettingsFile(const std::string& path, std::string& bytes) {
     bytes.clear();
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
-        return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+    // Non-blocking, so that a FIFO in the file's place cannot stall the reader; it is
+    // then refused as no regular file.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.get() < 0) return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
     struct stat info {};
-    if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return ReadStatus::Failed;
+    if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return ReadStatus::Failed;
     bytes.reserve(static_cast<size_t>(info.st_size));
     char chunk[65536];
     for (;;) {
         ssize_t got = ::read(file.get(), chunk, sizeof chunk);
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             bytes.clear();
             return ReadStatus::Failed;
         }
-        if (got == 0)
-            return ReadStatus::Read;
+        if (got == 0) return ReadStatus::Read;
         bytes.append(chunk, static_cast<size_t>(got));
     }
 }
@@ -88,17 +83,13 @@ bool ReplaceSettingsFile(const std::string& path, const std::string& bytes) {
     if (lstat(path.c_str(), &info) == 0) {
         if (S_ISLNK(info.st_mode)) {
             char resolved[PATH_MAX];
-            if (!realpath(path.c_str(), resolved))
-                return false;
+            if (!realpath(path.c_str(), resolved)) return false;
             target = resolved;
-            if (stat(target.c_str(), &info) != 0)
-                return false;
+            if (stat(target.c_str(), &info) != 0) return false;
         }
-        if (!S_ISREG(info.st_mode))
-            return false;
+        if (!S_ISREG(info.st_mode)) return false;
         exists = true;
-        if ((info.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)
-            return false;
+        if ((info.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) return false;
     } else if (errno != ENOENT) {
         return false;
     }
@@ -107,12 +98,11 @@ bool ReplaceSettingsFile(const std::string& path, const std::string& bytes) {
     std::string base = target.substr(target.rfind('/') + 1);
     std::string temporary = directory + "/." + base + ".XXXXXX";
     FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.get() < 0)
-        return false;
+    if (file.get() < 0) return false;
 
     mode_t mode = exists ? (info.st_mode & 07777) : 0600;
-    bool written = WriteAll(file.get(), bytes) && fsync(file.get()) == 0 &&
-                   fchmod(file.get(), mode) == 0;
+    bool written =
+        WriteAll(file.get(), bytes) && fsync(file.get()) == 0 && fchmod(file.get(), mode) == 0;
     if (written && exists && geteuid() == 0 && (info.st_uid != 0 || info.st_gid != 0))
         written = fchown(file.get(), info.st_uid, info.st_gid) == 0;
     written = file.Close() && written;
@@ -122,8 +112,7 @@ bool ReplaceSettingsFile(const std::string& path, const std::string& bytes) {
     }
     // Make the rename itself durable; a failure here no longer loses data.
     FileDescriptor folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0)
-        fsync(folder.get());
+    if (folder.get() >= 0) fsync(folder.get());
     return true;
 }
 

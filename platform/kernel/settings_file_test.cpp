@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <signal.h>
 #include <sys/resource.h>
@@ -82,8 +83,8 @@ TEST_F(SettingsFileTest, FileNamesIgnoreCase) {
 TEST_F(SettingsFileTest, NamesOutsideTheDirectoryDenoteNothing) {
     ASSERT_TRUE(WritePrivateProfileString("s", "k", "inside", "control.ini"));
     WriteBytes(root / "outside.ini", "[s]\nk=outside\n");
-    for (const char* name : {"../outside.ini", "..", ".", "", "sub/control.ini",
-                             "..\\outside.ini", "windows/../outside.ini"}) {
+    for (const char* name : {"../outside.ini", "..", ".", "", "sub/control.ini", "..\\outside.ini",
+                             "windows/../outside.ini"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ReadString("s", "k", name), "(none)");
         EXPECT_EQ(GetPrivateProfileInt("s", "k", 9, name), 9u);
@@ -122,6 +123,17 @@ TEST_F(SettingsFileTest, SymbolicLinkIsFollowed) {
     EXPECT_EQ(ReadBytes(windir + "/real.ini"), "[s]\nk=2\n");
 }
 
+TEST_F(SettingsFileTest, OnlyRegularFilesAreSettingsFiles) {
+    ASSERT_TRUE(WritePrivateProfileString("s", "k", "1", "other.ini"));
+    ASSERT_EQ(mkfifo((windir + "/control.ini").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((windir + "/folder.ini").c_str(), 0700), 0);
+    for (const char* name : {"control.ini", "folder.ini"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadString("s", "k", name), "(none)"); // and does not wait for a writer
+        EXPECT_FALSE(WritePrivateProfileString("s", "k", "2", name));
+    }
+}
+
 // A write that cannot be completed returns 0 and leaves the old file, and no
 // temporary file, behind.
 TEST_F(SettingsFileTest, FailedWritesLeaveTheFileAlone) {
@@ -148,8 +160,7 @@ TEST_F(SettingsFileTest, FailedWritesLeaveTheFileAlone) {
         ASSERT_EQ(chmod(root.path().c_str(), 0755), 0);
         ASSERT_EQ(chmod(windir.c_str(), 0555), 0);
         int result = RunInChild([] {
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-                return 100;
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 100;
             return int(WritePrivateProfileString("s", "k", "2", "control.ini"));
         });
         EXPECT_EQ(result, FALSE);
@@ -162,8 +173,7 @@ TEST_F(SettingsFileTest, FailedWritesLeaveTheFileAlone) {
         int result = RunInChild([] {
             signal(SIGXFSZ, SIG_IGN);
             rlimit limit{8, 8};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return 100;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 100;
             return int(WritePrivateProfileString("s", "k", "a long value", "control.ini"));
         });
         EXPECT_EQ(result, FALSE);

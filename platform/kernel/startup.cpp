@@ -20,8 +20,7 @@ std::string RunningModuleName() {
 int StartModule(int argc, char** argv) {
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            commandLine += ' ';
+        if (i > 1) commandLine += ' ';
         commandLine += argv[i];
     }
     return RunModule(commandLine);

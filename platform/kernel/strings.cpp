@@ -11,7 +11,9 @@ namespace {
 
 // The platform's calling convention for a single character: a "pointer"
 // whose high word is 0 carries the character in its low byte.
-bool IsSingleCharacter(LPCSTR text) { return (reinterpret_cast<uintptr_t>(text) >> 16) == 0; }
+bool IsSingleCharacter(LPCSTR text) {
+    return (reinterpret_cast<uintptr_t>(text) >> 16) == 0;
+}
 
 template <char (*Convert)(char)> LPSTR ConvertCase(LPSTR text) {
     if (IsSingleCharacter(text)) {
@@ -28,7 +30,9 @@ template <char (*Convert)(char)> LPSTR ConvertCase(LPSTR text) {
 
 extern "C" {
 
-int lstrlen(LPCSTR text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
+int lstrlen(LPCSTR text) {
+    return text ? static_cast<int>(std::strlen(text)) : 0;
+}
 
 // Orders by the upper-cased bytes; equal texts (without regard to case) give 0.
 int lstrcmpi(LPCSTR a, LPCSTR b) {
@@ -42,14 +46,17 @@ int lstrcmp(LPCSTR a, LPCSTR b) {
 }
 
 LPSTR lstrcpy(LPSTR to, LPCSTR from) {
-    if (!to)
-        return nullptr;
+    if (!to) return nullptr;
     std::memmove(to, from ? from : "", lstrlen(from) + 1);
     return to;
 }
 
-LPSTR AnsiUpper(LPSTR text) { return ConvertCase<kernel::ansi::ToUpper>(text); }
+LPSTR AnsiUpper(LPSTR text) {
+    return ConvertCase<kernel::ansi::ToUpper>(text);
+}
 
-LPSTR AnsiLower(LPSTR text) { return ConvertCase<kernel::ansi::ToLower>(text); }
+LPSTR AnsiLower(LPSTR text) {
+    return ConvertCase<kernel::ansi::ToLower>(text);
+}
 
 } // extern "C"

@@ -21,8 +21,7 @@ class Output {
     explicit Output(LPSTR buffer) : buffer_(buffer) {}
 
     void Put(char c) {
-        if (length_ < kMaxOutput - 1)
-            buffer_[length_++] = c;
+        if (length_ < kMaxOutput - 1) buffer_[length_++] = c;
     }
     void Repeat(char c, int count) {
         for (int i = 0; i < count; ++i)
@@ -51,17 +50,14 @@ void Emit(Output& out, const Spec& spec, std::string_view prefix, std::string_vi
           int leadingZeros) {
     int length = static_cast<int>(prefix.size() + body.size()) + leadingZeros;
     int padding = spec.width > length ? spec.width - length : 0;
-    if (!spec.left && !spec.zero)
-        out.Repeat(' ', padding);
+    if (!spec.left && !spec.zero) out.Repeat(' ', padding);
     for (char c : prefix)
         out.Put(c);
-    if (!spec.left && spec.zero)
-        out.Repeat('0', padding);
+    if (!spec.left && spec.zero) out.Repeat('0', padding);
     out.Repeat('0', leadingZeros);
     for (char c : body)
         out.Put(c);
-    if (spec.left)
-        out.Repeat(' ', padding);
+    if (spec.left) out.Repeat(' ', padding);
 }
 
 void EmitNumber(Output& out, Spec spec, uint32_t magnitude, bool negative, unsigned base,
@@ -74,14 +70,11 @@ void EmitNumber(Output& out, Spec spec, uint32_t magnitude, bool negative, unsig
         magnitude /= base;
     } while (magnitude != 0);
     std::string_view body(text + sizeof text - length, static_cast<size_t>(length));
-    if (spec.precision == 0 && body == "0")
-        body = {};
+    if (spec.precision == 0 && body == "0") body = {};
     int leadingZeros = spec.precision > length ? spec.precision - length : 0;
-    if (spec.precision >= 0)
-        spec.zero = false;
+    if (spec.precision >= 0) spec.zero = false;
     std::string_view prefix = negative ? "-" : "";
-    if (base == 16 && spec.alternate)
-        prefix = upper ? "0X" : "0x";
+    if (base == 16 && spec.alternate) prefix = upper ? "0X" : "0x";
     Emit(out, spec, prefix, body, leadingZeros);
 }
 
@@ -162,8 +155,7 @@ int Format(LPSTR buffer, LPCSTR format, va_list args) {
 extern "C" {
 
 int wvsprintf(LPSTR buffer, LPCSTR format, va_list args) {
-    if (!buffer)
-        return 0;
+    if (!buffer) return 0;
     if (!format) {
         buffer[0] = '\0';
         return 0;

@@ -40,11 +40,11 @@ namespace support {
 class TempDir {
   public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zandorine-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zandorine-XXXXXX").string();
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
-        if (!mkdtemp(name.data()))
-            std::abort();
+        if (!mkdtemp(name.data())) std::abort();
         path_ = name.data();
     }
     ~TempDir() {
@@ -63,8 +63,7 @@ class TempDir {
     // The file's bytes, or nothing when it does not exist.
     std::optional<std::string> read(const std::string& name) const {
         std::ifstream in(path_ / name, std::ios::binary);
-        if (!in)
-            return std::nullopt;
+        if (!in) return std::nullopt;
         std::ostringstream bytes;
         bytes << in.rdbuf();
         return bytes.str();
@@ -89,17 +88,14 @@ class Child {
     // Sends one line to the parent (a newline inside is replaced by a blank).
     void report(std::string line) const {
         for (char& c : line)
-            if (c == '\n')
-                c = ' ';
+            if (c == '\n') c = ' ';
         line += '\n';
         const char* p = line.data();
         size_t left = line.size();
         while (left > 0) {
             ssize_t n = ::write(toParent_, p, left);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return;
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
             p += n;
             left -= size_t(n);
         }
@@ -110,10 +106,8 @@ class Child {
         char c;
         while (true) {
             ssize_t n = ::read(fromParent_, &c, 1);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0 || c == '\n')
-                return line;
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || c == '\n') return line;
             line += c;
         }
     }
@@ -157,8 +151,7 @@ struct RunResult {
     std::vector<std::string> linesStartingWith(const std::string& prefix) const {
         std::vector<std::string> out;
         for (const auto& line : lines)
-            if (line.rfind(prefix, 0) == 0)
-                out.push_back(line);
+            if (line.rfind(prefix, 0) == 0) out.push_back(line);
         return out;
     }
     std::string describe() const {
@@ -180,18 +173,18 @@ struct RunResult {
 class ModuleRun {
   public:
     explicit ModuleRun(RunOptions options) : options_(std::move(options)) {
-        result_.settingsDir = options_.settingsDir ? options_.settingsDir : std::make_shared<TempDir>();
-        result_.runtimeDir = options_.runtimeDir ? options_.runtimeDir : std::make_shared<TempDir>();
+        result_.settingsDir =
+            options_.settingsDir ? options_.settingsDir : std::make_shared<TempDir>();
+        result_.runtimeDir =
+            options_.runtimeDir ? options_.runtimeDir : std::make_shared<TempDir>();
         for (const auto& [name, bytes] : options_.files)
             result_.settingsDir->write(name, bytes);
         deadline_ = std::chrono::steady_clock::now() + options_.timeout;
 
         int up[2], down[2];
-        if (pipe(up) != 0 || pipe(down) != 0)
-            std::abort();
+        if (pipe(up) != 0 || pipe(down) != 0) std::abort();
         pid_ = fork();
-        if (pid_ < 0)
-            std::abort();
+        if (pid_ < 0) std::abort();
         if (pid_ == 0) {
             close(up[0]);
             close(down[1]);
@@ -218,28 +211,22 @@ class ModuleRun {
     bool waitForLine(const std::string& prefix) {
         for (size_t seen = 0;; ++seen) {
             while (seen >= result_.lines.size())
-                if (!readMore())
-                    return false;
-            if (result_.lines[seen].rfind(prefix, 0) == 0)
-                return true;
+                if (!readMore()) return false;
+            if (result_.lines[seen].rfind(prefix, 0) == 0) return true;
         }
     }
     // Waits for the child to end (killing it at the timeout) and gives the result.
     const RunResult& wait() {
-        if (pid_ <= 0)
-            return result_;
+        if (pid_ <= 0) return result_;
         while (readMore()) {
         }
-        if (toChild_ >= 0)
-            close(toChild_);
+        if (toChild_ >= 0) close(toChild_);
         toChild_ = -1;
         int status = 0;
         while (true) {
             pid_t done = waitpid(pid_, &status, WNOHANG);
-            if (done == pid_)
-                break;
-            if (done < 0 && errno != EINTR)
-                break;
+            if (done == pid_) break;
+            if (done < 0 && errno != EINTR) break;
             if (std::chrono::steady_clock::now() >= deadline_) {
                 kill(pid_, SIGKILL);
                 result_.timedOut = true;
@@ -263,14 +250,14 @@ class ModuleRun {
   private:
     [[noreturn]] void runChild(int toParent, int fromParent) {
         setenv("ZANDORINE_WINDIR", result_.settingsDir->path().c_str(), 1);
+        setenv("ZANDORINE_LOCK_DIR", result_.runtimeDir->path().c_str(), 1);
         setenv("XDG_RUNTIME_DIR", result_.runtimeDir->path().c_str(), 1);
         setenv("ZANDORINE_BACKEND", "headless", 1);
         auto owned = std::make_unique<backend::headless::HeadlessBackend>(options_.backend);
         backend::headless::HeadlessBackend& headless = *owned;
         backend::install(std::move(owned));
         Child child(headless, toParent, fromParent, result_.settingsDir->path());
-        if (options_.before)
-            options_.before(child);
+        if (options_.before) options_.before(child);
         if (options_.idle) {
             auto idle = options_.idle;
             headless.onIdle = [&child, idle](backend::headless::HeadlessBackend&) {
@@ -279,8 +266,7 @@ class ModuleRun {
             };
         }
         int code = kernel::RunModule(options_.commandLine);
-        if (options_.after)
-            options_.after(child, code);
+        if (options_.after) options_.after(child, code);
         // Skip the test program's own exit handlers and destructors: they belong to the
         // parent.
         _exit(code);
@@ -289,24 +275,18 @@ class ModuleRun {
     // Reads what the child has written so far into lines; false at its end or at the
     // timeout.
     bool readMore() {
-        if (fromChild_ < 0)
-            return false;
+        if (fromChild_ < 0) return false;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline_ - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
+        if (left.count() <= 0) return false;
         pollfd fd{fromChild_, POLLIN, 0};
         int ready = poll(&fd, 1, int(left.count()));
-        if (ready < 0 && errno == EINTR)
-            return true;
-        if (ready <= 0)
-            return false;
+        if (ready < 0 && errno == EINTR) return true;
+        if (ready <= 0) return false;
         char buffer[4096];
         ssize_t n = ::read(fromChild_, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            return true;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) return true;
+        if (n <= 0) return false;
         for (ssize_t i = 0; i < n; ++i) {
             if (buffer[i] == '\n') {
                 result_.lines.push_back(partial_);

@@ -15,18 +15,15 @@ constexpr char32_t kHighControls[32] = {
 };
 
 char32_t CodePointOf(unsigned char byte) {
-    if (byte >= 0x80 && byte < 0xA0)
-        return kHighControls[byte - 0x80];
+    if (byte >= 0x80 && byte < 0xA0) return kHighControls[byte - 0x80];
     return byte;
 }
 
 // The byte for a code point, or -1 when the code page has none.
 int ByteOf(char32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return static_cast<int>(cp);
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
     for (int i = 0; i < 32; ++i)
-        if (kHighControls[i] == cp)
-            return 0x80 + i;
+        if (kHighControls[i] == cp) return 0x80 + i;
     return -1;
 }
 
@@ -87,8 +84,7 @@ std::string Utf8ToAnsi(const std::string& utf8) {
         }
         i += length;
         const int byte = ByteOf(cp);
-        if (byte >= 0)
-            out += static_cast<char>(byte);
+        if (byte >= 0) out += static_cast<char>(byte);
     }
     return out;
 }

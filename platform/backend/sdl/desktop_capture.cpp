@@ -18,13 +18,11 @@ constexpr int kStripRows = 64;
 
 // Scales a masked channel value to 8 bits.
 uint32_t Channel(unsigned long pixel, unsigned long mask) {
-    if (mask == 0)
-        return 0;
+    if (mask == 0) return 0;
     const int shift = std::countr_zero(mask);
     const int bits = std::popcount(mask);
     const unsigned long value = (pixel & mask) >> shift;
-    if (bits >= 8)
-        return static_cast<uint32_t>(value >> (bits - 8));
+    if (bits >= 8) return static_cast<uint32_t>(value >> (bits - 8));
     return static_cast<uint32_t>((value * 255) / ((1ul << bits) - 1));
 }
 
@@ -35,7 +33,8 @@ void CopyStrip(XImage* image, const Framebuffer& target, int firstRow) {
     for (int row = 0; row < image->height; ++row) {
         uint32_t* out = target.pixels + static_cast<size_t>(firstRow + row) * target.pitch;
         if (direct) {
-            const auto* in = reinterpret_cast<const uint32_t*>(image->data + row * image->bytes_per_line);
+            const auto* in =
+                reinterpret_cast<const uint32_t*>(image->data + row * image->bytes_per_line);
             for (int col = 0; col < image->width; ++col)
                 out[col] = in[col] & 0xFFFFFF;
             continue;
@@ -51,26 +50,23 @@ void CopyStrip(XImage* image, const Framebuffer& target, int firstRow) {
 } // namespace
 
 bool CaptureDesktop(Display* display, int x, int y, const Framebuffer& target) {
-    if (!display || !target.pixels)
-        return false;
+    if (!display || !target.pixels) return false;
     const Window root = DefaultRootWindow(display);
     XWindowAttributes rootAttributes;
-    if (!XGetWindowAttributes(display, root, &rootAttributes))
-        return false;
+    if (!XGetWindowAttributes(display, root, &rootAttributes)) return false;
     // Only the part that lies on the root window can be read.
     const int width = std::min(target.width, rootAttributes.width - x);
     const int height = std::min(target.height, rootAttributes.height - y);
-    if (x < 0 || y < 0 || width <= 0 || height <= 0)
-        return false;
-    if (rootAttributes.visual->c_class != TrueColor && rootAttributes.visual->c_class != DirectColor)
+    if (x < 0 || y < 0 || width <= 0 || height <= 0) return false;
+    if (rootAttributes.visual->c_class != TrueColor &&
+        rootAttributes.visual->c_class != DirectColor)
         return false;
 
     X11ErrorTrap trap(display);
     for (int row = 0; row < height; row += kStripRows) {
         const int rows = std::min(kStripRows, height - row);
         XImage* image = XGetImage(display, root, x, y + row, width, rows, AllPlanes, ZPixmap);
-        if (!image)
-            return false;
+        if (!image) return false;
         CopyStrip(image, target, row);
         XDestroyImage(image);
     }

@@ -15,16 +15,14 @@ namespace {
 // time in clock ticks since boot, on the boot-time clock). -1 when unknown.
 long MillisecondsSinceStart() {
     FILE* file = std::fopen("/proc/self/stat", "r");
-    if (!file)
-        return -1;
+    if (!file) return -1;
     char buffer[1024];
     const size_t length = std::fread(buffer, 1, sizeof buffer - 1, file);
     std::fclose(file);
     buffer[length] = 0;
     // The command name in parentheses may hold blanks; fields are counted after it.
     const char* field = std::strrchr(buffer, ')');
-    if (!field)
-        return -1;
+    if (!field) return -1;
     unsigned long long startTicks = 0;
     int index = 2;
     for (const char* p = field + 1; *p; ++p) {
@@ -46,16 +44,15 @@ long MillisecondsSinceStart() {
 
 void NoteFirstPresent() {
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     const char* wanted = std::getenv("ZANDORINE_TRACE_FIRST_PRESENT");
-    if (!wanted || std::strcmp(wanted, "1") != 0)
-        return;
+    if (!wanted || std::strcmp(wanted, "1") != 0) return;
     timespec wall{};
     clock_gettime(CLOCK_REALTIME, &wall);
-    std::fprintf(stderr, "zandorine: first present %ld ms after process start (realtime %lld.%06ld)\n",
-                 MillisecondsSinceStart(), static_cast<long long>(wall.tv_sec), wall.tv_nsec / 1000);
+    std::fprintf(
+        stderr, "zandorine: first present %ld ms after process start (realtime %lld.%06ld)\n",
+        MillisecondsSinceStart(), static_cast<long long>(wall.tv_sec), wall.tv_nsec / 1000);
 }
 
 } // namespace backend::sdl

@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace backend::sdl {
 
@@ -13,21 +16,44 @@ namespace {
 constexpr int kDeviceFrames = 256;
 constexpr int kPreferredRate = 44100;
 
+// Audio libraries print their complaints on stderr when there is no device (ALSA does
+// for a machine without a sound card). No device is not an error here, so stderr is
+// sent to /dev/null while the device opens.
+class QuietStderr {
+  public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
 } // namespace
 
 AudioOutput::~AudioOutput() {
-    if (device_)
-        SDL_CloseAudioDevice(device_);
-    if (subsystemStarted_)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device_) SDL_CloseAudioDevice(device_);
+    if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool AudioOutput::open() {
-    if (triedOpen_)
-        return device_ != 0;
+    if (triedOpen_) return device_ != 0;
     triedOpen_ = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     subsystemStarted_ = true;
     SDL_AudioSpec want{};
     want.freq = kPreferredRate;
@@ -41,8 +67,7 @@ bool AudioOutput::open() {
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_,
                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE |
                                       SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (!device_)
-        return false;
+    if (!device_) return false;
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -56,8 +81,7 @@ void AudioOutput::Fill(void* self, Uint8* stream, int length) {
         std::memcpy(stream + written, out.samples_.data() + out.position_, count);
         written += static_cast<int>(count);
         out.position_ += count;
-        if (out.position_ == out.samples_.size() && out.loop_)
-            out.position_ = 0;
+        if (out.position_ == out.samples_.size() && out.loop_) out.position_ = 0;
     }
     std::memset(stream + written, out.spec_.silence, static_cast<size_t>(length - written));
 }
@@ -65,29 +89,24 @@ void AudioOutput::Fill(void* self, Uint8* stream, int length) {
 void AudioOutput::play(const AudioClip& clip) {
     if (clip.samples.empty() || clip.sampleRate <= 0 || clip.channels < 1 || clip.channels > 2)
         return stop();
-    if (clip.bitsPerSample != 8 && clip.bitsPerSample != 16)
-        return stop();
-    if (!open())
-        return;
+    if (clip.bitsPerSample != 8 && clip.bitsPerSample != 16) return stop();
+    if (!open()) return;
     const SDL_AudioFormat format = clip.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     // Whole sample frames only.
     const size_t frameBytes = static_cast<size_t>(clip.channels) * (clip.bitsPerSample / 8);
     const size_t length = clip.samples.size() / frameBytes * frameBytes;
-    if (length == 0)
-        return stop();
+    if (length == 0) return stop();
 
     SDL_AudioCVT cvt;
     const int built = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(clip.channels),
                                         clip.sampleRate, spec_.format, spec_.channels, spec_.freq);
-    if (built < 0)
-        return stop();
+    if (built < 0) return stop();
     std::vector<Uint8> converted(length * static_cast<size_t>(cvt.len_mult));
     std::memcpy(converted.data(), clip.samples.data(), length);
     if (built > 0) {
         cvt.buf = converted.data();
         cvt.len = static_cast<int>(length);
-        if (SDL_ConvertAudio(&cvt) != 0)
-            return stop();
+        if (SDL_ConvertAudio(&cvt) != 0) return stop();
         converted.resize(static_cast<size_t>(cvt.len_cvt));
     } else {
         converted.resize(length);
@@ -102,8 +121,7 @@ void AudioOutput::play(const AudioClip& clip) {
 }
 
 void AudioOutput::stop() {
-    if (!device_)
-        return;
+    if (!device_) return;
     std::vector<Uint8> old;
     SDL_LockAudioDevice(device_);
     samples_.swap(old);
@@ -113,8 +131,7 @@ void AudioOutput::stop() {
 }
 
 bool AudioOutput::playing() {
-    if (!device_)
-        return false;
+    if (!device_) return false;
     SDL_LockAudioDevice(device_);
     const bool sounding = position_ < samples_.size();
     SDL_UnlockAudioDevice(device_);

@@ -37,8 +37,7 @@ struct NativeWindow {
 class SdlBackend final : public Backend {
   public:
     explicit SdlBackend(bool video) : video_(video) {
-        if (video_)
-            SDL_StartTextInput();
+        if (video_) SDL_StartTextInput();
     }
 
     ~SdlBackend() override {
@@ -68,16 +67,13 @@ class SdlBackend final : public Backend {
     bool waitEvent(Event& out, uint32_t deadlineMs) override;
     void cursorPos(int& x, int& y) override {
         x = y = 0;
-        if (video_)
-            SDL_GetGlobalMouseState(&x, &y);
+        if (video_) SDL_GetGlobalMouseState(&x, &y);
     }
     void setCursorPos(int x, int y) override {
-        if (video_)
-            SDL_WarpMouseGlobal(x, y);
+        if (video_) SDL_WarpMouseGlobal(x, y);
     }
     void showCursor(bool visible) override {
-        if (video_)
-            SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+        if (video_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     }
     NativeWindowId activeWindow() override {
         SDL_Window* focus = video_ ? SDL_GetKeyboardFocus() : nullptr;
@@ -118,8 +114,7 @@ class SdlBackend final : public Backend {
 
 SDL_Rect SdlBackend::displayBounds() {
     SDL_Rect bounds{0, 0, 640, 480};
-    if (video_)
-        SDL_GetDisplayBounds(0, &bounds);
+    if (video_) SDL_GetDisplayBounds(0, &bounds);
     return bounds;
 }
 
@@ -127,27 +122,23 @@ SDL_Rect SdlBackend::displayBounds() {
 bool X11Handles(SDL_Window* window, Display*& display, ::Window& xwindow) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return false;
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
     display = info.info.x11.display;
     xwindow = info.info.x11.window;
     return display != nullptr;
 }
 
 NativeWindowId SdlBackend::createWindow(const NativeWindowSpec& spec) {
-    if (!video_ || spec.width <= 0 || spec.height <= 0)
-        return 0;
+    if (!video_ || spec.width <= 0 || spec.height <= 0) return 0;
     // The platform draws its own caption and frame, so no window gets the window
     // manager's decorations. The saver window asks to bypass a compositor, which
     // would otherwise copy every frame once more.
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
-    if (spec.fullScreenTopmost)
-        flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
+    if (spec.fullScreenTopmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, spec.fullScreenTopmost ? "1" : "0");
     SDL_Window* window = SDL_CreateWindow(AnsiToUtf8(spec.title).c_str(), spec.x, spec.y,
                                           spec.width, spec.height, flags);
-    if (!window)
-        return 0;
+    if (!window) return 0;
 
     const NativeWindowId id = nextId_++;
     NativeWindow& native = windows_[id];
@@ -165,25 +156,24 @@ NativeWindowId SdlBackend::createWindow(const NativeWindowSpec& spec) {
 
     // The window is still unmapped: what the server shows at its place is the
     // desktop, which is what the framebuffer starts with.
-    if (spec.startWithDesktopImage)
-        fillFromDesktop(id, spec.x, spec.y);
-    if (spec.visible)
-        showWindow(id, true);
+    if (spec.startWithDesktopImage) fillFromDesktop(id, spec.x, spec.y);
+    if (spec.visible) showWindow(id, true);
     return id;
 }
 
 void SdlBackend::fillFromDesktop(NativeWindowId id, int x, int y) {
     const Framebuffer target = framebuffer(id);
-    if (!target.pixels)
-        return;
+    if (!target.pixels) return;
     Display* display = nullptr;
     ::Window xwindow = 0;
-    if (X11Handles(find(id)->window, display, xwindow) && sdl::CaptureDesktop(display, x, y, target))
+    if (X11Handles(find(id)->window, display, xwindow) &&
+        sdl::CaptureDesktop(display, x, y, target))
         return;
     static bool told = false;
     if (!told) {
         told = true;
-        std::fprintf(stderr, "zandorine: the desktop image cannot be read here; starting on black\n");
+        std::fprintf(stderr,
+                     "zandorine: the desktop image cannot be read here; starting on black\n");
     }
     for (int row = 0; row < target.height; ++row)
         std::fill_n(target.pixels + static_cast<size_t>(row) * target.pitch, target.width, 0u);
@@ -191,25 +181,21 @@ void SdlBackend::fillFromDesktop(NativeWindowId id, int x, int y) {
 
 void SdlBackend::destroyWindow(NativeWindowId id) {
     NativeWindow* native = find(id);
-    if (!native)
-        return;
+    if (!native) return;
     const bool hadFocus = focused_ == id;
     bySdlId_.erase(SDL_GetWindowID(native->window));
     SDL_DestroyWindow(native->window);
     windows_.erase(id);
     std::erase(stacking_, id);
-    if (hadFocus)
-        focused_ = 0;
+    if (hadFocus) focused_ = 0;
     // As a window manager would, hand the keyboard to the window below (the saver
     // window after its password prompt, which then grabs input again).
-    if (hadFocus || focused_ == 0)
-        focusTopmostVisible();
+    if (hadFocus || focused_ == 0) focusTopmostVisible();
 }
 
 void SdlBackend::moveWindow(NativeWindowId id, int x, int y, int width, int height) {
     NativeWindow* native = find(id);
-    if (!native || width <= 0 || height <= 0)
-        return;
+    if (!native || width <= 0 || height <= 0) return;
     SDL_SetWindowPosition(native->window, x, y);
     if (width != native->width || height != native->height) {
         SDL_SetWindowSize(native->window, width, height);
@@ -222,8 +208,7 @@ void SdlBackend::moveWindow(NativeWindowId id, int x, int y, int width, int heig
 
 void SdlBackend::showWindow(NativeWindowId id, bool visible) {
     NativeWindow* native = find(id);
-    if (!native || native->visible == visible)
-        return;
+    if (!native || native->visible == visible) return;
     native->visible = visible;
     if (!visible) {
         SDL_HideWindow(native->window);
@@ -246,12 +231,10 @@ void SdlBackend::showWindow(NativeWindowId id, bool visible) {
 
 void SdlBackend::raiseWindow(NativeWindowId id) {
     NativeWindow* native = find(id);
-    if (!native)
-        return;
+    if (!native) return;
     raiseInOrder(id);
     SDL_RaiseWindow(native->window);
-    if (native->visible)
-        focus(*native);
+    if (native->visible) focus(*native);
 }
 
 void SdlBackend::raiseInOrder(NativeWindowId id) {
@@ -279,20 +262,18 @@ void SdlBackend::focusTopmostVisible() {
 }
 
 SDL_Surface* SdlBackend::surfaceOf(NativeWindow& native) {
-    if (!native.surface)
-        native.surface = SDL_GetWindowSurface(native.window);
+    if (!native.surface) native.surface = SDL_GetWindowSurface(native.window);
     return native.surface;
 }
 
 Framebuffer SdlBackend::framebuffer(NativeWindowId id) {
     NativeWindow* native = find(id);
-    if (!native)
-        return {};
+    if (!native) return {};
     SDL_Surface* surface = surfaceOf(*native);
-    if (!surface)
-        return {};
+    if (!surface) return {};
     if (surface->format->format == SDL_PIXELFORMAT_RGB888)
-        return {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4};
+        return {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
+                surface->pitch / 4};
     if (native->shadow.size() != static_cast<size_t>(surface->w) * surface->h)
         native->shadow.assign(static_cast<size_t>(surface->w) * surface->h, 0);
     return {native->shadow.data(), surface->w, surface->h, surface->w};
@@ -300,26 +281,22 @@ Framebuffer SdlBackend::framebuffer(NativeWindowId id) {
 
 void SdlBackend::present(NativeWindowId id, const std::vector<PixelRect>& changed) {
     NativeWindow* native = find(id);
-    if (!native)
-        return;
+    if (!native) return;
     SDL_Surface* surface = surfaceOf(*native);
-    if (!surface)
-        return;
+    if (!surface) return;
     rects_.clear();
     for (const PixelRect& r : changed) {
         const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
         const int x1 = std::min(r.x + r.width, surface->w);
         const int y1 = std::min(r.y + r.height, surface->h);
-        if (x1 > x0 && y1 > y0)
-            rects_.push_back({x0, y0, x1 - x0, y1 - y0});
+        if (x1 > x0 && y1 > y0) rects_.push_back({x0, y0, x1 - x0, y1 - y0});
     }
-    if (changed.empty())
-        rects_.push_back({0, 0, surface->w, surface->h});
-    if (rects_.empty())
-        return;
+    if (changed.empty()) rects_.push_back({0, 0, surface->w, surface->h});
+    if (rects_.empty()) return;
     if (!native->shadow.empty()) {
         for (const SDL_Rect& r : rects_) {
-            const uint32_t* from = native->shadow.data() + static_cast<size_t>(r.y) * surface->w + r.x;
+            const uint32_t* from =
+                native->shadow.data() + static_cast<size_t>(r.y) * surface->w + r.x;
             auto* to = static_cast<Uint8*>(surface->pixels) + r.y * surface->pitch +
                        r.x * surface->format->BytesPerPixel;
             SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_RGB888, from, surface->w * 4,
@@ -333,10 +310,8 @@ void SdlBackend::present(NativeWindowId id, const std::vector<PixelRect>& change
 // Events for a window SDL does not name (keys arriving while SDL has not seen the
 // focus yet) go to the window that has the focus, else to the top one.
 NativeWindowId SdlBackend::targetOf(uint32_t sdlWindowId) const {
-    if (NativeWindowId id = idOf(sdlWindowId))
-        return id;
-    if (focused_)
-        return focused_;
+    if (NativeWindowId id = idOf(sdlWindowId)) return id;
+    if (focused_) return focused_;
     return stacking_.empty() ? 0 : stacking_.back();
 }
 
@@ -346,21 +321,18 @@ bool SdlBackend::waitEvent(Event& out, uint32_t deadlineMs) {
         int got;
         if (deadlineMs == UINT32_MAX) {
             got = SDL_WaitEvent(&event);
-            if (!got)
-                return false; // the event queue is broken; do not spin on it
+            if (!got) return false; // the event queue is broken; do not spin on it
         } else {
             const auto left = static_cast<int32_t>(deadlineMs - SDL_GetTicks());
             got = left > 0 ? SDL_WaitEventTimeout(&event, left) : SDL_PollEvent(&event);
             if (!got) {
-                if (static_cast<int32_t>(deadlineMs - SDL_GetTicks()) <= 0)
-                    return false;
+                if (static_cast<int32_t>(deadlineMs - SDL_GetTicks()) <= 0) return false;
                 continue;
             }
         }
         out = Event{};
         out.timeMs = event.common.timestamp;
-        if (translate(event, out))
-            return true;
+        if (translate(event, out)) return true;
     }
 }
 
@@ -391,42 +363,55 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
             out.type = EventType::MouseMove;
         } else {
             switch (event.button.button) {
-            case SDL_BUTTON_LEFT: out.button = 1; break;
-            case SDL_BUTTON_RIGHT: out.button = 2; break;
-            case SDL_BUTTON_MIDDLE: out.button = 3; break;
-            default: return false; // the platform knows three buttons
+            case SDL_BUTTON_LEFT:
+                out.button = 1;
+                break;
+            case SDL_BUTTON_RIGHT:
+                out.button = 2;
+                break;
+            case SDL_BUTTON_MIDDLE:
+                out.button = 3;
+                break;
+            default:
+                return false; // the platform knows three buttons
             }
-            out.type = event.type == SDL_MOUSEBUTTONDOWN ? EventType::ButtonDown
-                                                         : EventType::ButtonUp;
+            out.type =
+                event.type == SDL_MOUSEBUTTONDOWN ? EventType::ButtonDown : EventType::ButtonUp;
         }
-        const NativeWindow* native = windows_.count(out.window) ? &windows_.at(out.window) : nullptr;
+        const NativeWindow* native =
+            windows_.count(out.window) ? &windows_.at(out.window) : nullptr;
         int left = 0, top = 0;
-        if (native)
-            SDL_GetWindowPosition(native->window, &left, &top);
+        if (native) SDL_GetWindowPosition(native->window, &left, &top);
         out.screenX = left + out.x;
         out.screenY = top + out.y;
         return out.window != 0;
     }
     case SDL_WINDOWEVENT:
         out.window = idOf(event.window.windowID);
-        if (!out.window)
-            return false;
+        if (!out.window) return false;
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             focused_ = out.window;
             out.type = EventType::FocusGained;
             return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (focused_ == out.window)
-                focused_ = 0;
+            if (focused_ == out.window) focused_ = 0;
             out.type = EventType::FocusLost;
             return true;
-        case SDL_WINDOWEVENT_CLOSE: out.type = EventType::CloseRequest; return true;
-        case SDL_WINDOWEVENT_EXPOSED: out.type = EventType::Exposed; return true;
-        default: return false;
+        case SDL_WINDOWEVENT_CLOSE:
+            out.type = EventType::CloseRequest;
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+            out.type = EventType::Exposed;
+            return true;
+        default:
+            return false;
         }
-    case SDL_QUIT: out.type = EventType::Quit; return true;
-    default: return false;
+    case SDL_QUIT:
+        out.type = EventType::Quit;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -443,13 +428,11 @@ std::unique_ptr<Backend> createSdlBackend() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) == 0)
-        return std::make_unique<SdlBackend>(true);
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) return std::make_unique<SdlBackend>(true);
     // No display: the clock and the event queue still work, but no window can be made,
     // so the program ends the way it does when a window cannot be created.
     std::fprintf(stderr, "zandorine: cannot open the display (%s)\n", SDL_GetError());
-    if (SDL_Init(SDL_INIT_EVENTS) != 0)
-        return nullptr;
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) return nullptr;
     return std::make_unique<SdlBackend>(false);
 }
 

@@ -27,8 +27,7 @@ void RequestFullScreenState(Display* display, Window window) {
         XFree(data);
     }
     for (Atom existing : states)
-        if (existing == fullScreen)
-            return;
+        if (existing == fullScreen) return;
     states.push_back(fullScreen);
     XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(states.data()),

@@ -1,56 +1,69 @@
 // The module's compiled resources, as the platform's other parts see them.
 //
 // The resource compiler (tools/rc) turns resources/zandrin.rc and the module
-// definition into a generated source file whose static initialiser calls
-// RegisterModuleImage with the compiled image; LoadString, LoadIcon,
-// FindResource and DialogBox read from it through the functions below.
+// definition into a generated source file whose static initialisers call
+// RegisterModuleImage with the compiled image and RegisterModuleExports with
+// the exported procedures; LoadString, LoadIcon, FindResource, DialogBox and
+// GetProcAddress read from them through the functions below.
+//
+// Resources are found by the module's instance handle (kernel::ModuleInstance);
+// type and name are numbers (MAKEINTRESOURCE, or a text "#123") or texts
+// matched without regard to ANSI letter case.
 #pragma once
 
 #include "win16.h"
+#include "kernel/resources/resource_types.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace kernel {
 
-// Called once by the generated resource file, before main.
-void RegisterModuleImage(const uint8_t* image, size_t size);
+// Called by the generated resource file, before main. A later call replaces the
+// image (tests register images of their own). False, and nothing registered,
+// when the bytes are not a well-formed image.
+bool RegisterModuleImage(const uint8_t* image, size_t size);
+// Forgets the image and the exports, as in a program built without resources.
+void UnregisterModule();
 
-struct DialogItemTemplate {
-    int16_t id = 0;
-    std::string className; // lower case: "button", "edit", "static", "scrollbar", "combobox", ...
-    std::string text;      // Windows-1252; "&" marks the mnemonic
-    uint32_t style = 0;    // full window style, WS_CHILD | WS_VISIBLE included
-    uint32_t exStyle = 0;
-    int16_t x = 0, y = 0, width = 0, height = 0; // dialog units
+// One procedure that the module definition exports. The ordinal is its position
+// in the EXPORTS list (from 1) unless the definition gave one with @n.
+struct ModuleExport {
+    const char* name;
+    uint16_t ordinal;
+    FARPROC proc; // null while the procedure is not part of the program
 };
+// Called by the generated resource file; the table must outlive the program.
+void RegisterModuleExports(const ModuleExport* exports, size_t count);
 
-struct DialogTemplate {
-    uint32_t style = 0; // WS_POPUP | WS_CAPTION | DS_MODALFRAME ...
-    uint32_t exStyle = 0;
-    int16_t x = 0, y = 0, width = 0, height = 0; // dialog units
-    std::string caption;
-    std::string fontName; // empty when the template names no font
-    int16_t pointSize = 0;
-    std::vector<DialogItemTemplate> items; // in template order
-};
+// What GetProcAddress gives: for the module's own instance the exported
+// procedure by name (letter case ignored) or by ordinal (MAKEINTRESOURCE);
+// null for any other module (0 included: no pen extension is ever installed)
+// and for names that the module does not export.
+FARPROC FindModuleExport(HMODULE module, LPCSTR name);
 
 // A dialog template by name or by number (MAKEINTRESOURCE); nothing when missing.
 std::optional<DialogTemplate> LoadDialogTemplate(HINSTANCE instance, LPCSTR name);
 
-// A 32 x 32 icon as 0x00RRGGBB pixels with a mask (true = opaque), or nothing.
-struct IconImage {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    std::vector<bool> opaque;
-};
+// An icon resource (as compiled from its .ico file), or nothing.
 std::optional<IconImage> LoadIconImage(HINSTANCE instance, LPCSTR name);
 
-// Module identity from the module definition.
+// Module identity from the module definition; empty when no image is registered.
 std::string ModuleName();        // "ZANDRIN"
 std::string ModuleDescription(); // "SCRNSAVE :Zandorine"
+
+// What the program holds from LoadResource, for tests that look for leaks.
+struct ResourceMemoryStats {
+    size_t loadedResources = 0; // handles from LoadResource not yet freed
+    size_t lockedResources = 0; // of those, the ones locked at least once more than unlocked
+    size_t bytes = 0;           // bytes of the loaded resources
+};
+ResourceMemoryStats ResourceMemoryUsage();
+
+// For the sound system: when `pointer` lies inside a loaded resource, the number
+// of bytes from it to the end of that resource; nothing otherwise.
+std::optional<size_t> ResourceBytesFrom(const void* pointer);
 
 } // namespace kernel

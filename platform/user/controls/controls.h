@@ -29,6 +29,12 @@ void ClickButton(HWND button);
 // The font a control draws with: the one given by WM_SETFONT, else the dialog font.
 HFONT FontOrDefault(HFONT font);
 
+// Whether a key is held now (Shift for extending a selection, and the like). Asks the
+// window manager's keyboard state; where that is missing, the Shift and Ctrl key messages
+// that modal loops pass to NoteKeyMessage stand in for it.
+bool KeyIsDown(int virtualKey);
+void NoteKeyMessage(const MSG& message);
+
 // The text of a window as the platform keeps it.
 std::string WindowText(HWND hwnd);
 

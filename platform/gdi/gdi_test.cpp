@@ -1,0 +1,200 @@
+// GDI through its C-style interface, drawing into headless windows.
+#include "gdi/object_counts.h"
+#include "user/platform_reset.h"
+#include "win16.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+LRESULT CALLBACK PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class Gdi : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        headless = &user::ResetPlatform();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = PlainProc;
+        wc.hbrBackground = GetStockObject(BLACK_BRUSH);
+        wc.lpszClassName = "Canvas";
+        ASSERT_TRUE(RegisterClass(&wc));
+        window = CreateWindowEx(0, "Canvas", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, 0, 0, 1, nullptr);
+        ASSERT_TRUE(window);
+        native = headless->windows().back().id;
+    }
+    void TearDown() override { user::ResetPlatform(); }
+
+    uint32_t Pixel(int x, int y) {
+        auto fb = headless->framebuffer(native);
+        return fb.pixels[y * fb.pitch + x];
+    }
+    int CountColour(uint32_t rgb) {
+        auto fb = headless->framebuffer(native);
+        int n = 0;
+        for (int y = 0; y < fb.height; ++y)
+            for (int x = 0; x < fb.width; ++x)
+                n += fb.pixels[y * fb.pitch + x] == rgb;
+        return n;
+    }
+
+    backend::headless::HeadlessBackend* headless = nullptr;
+    HWND window = 0;
+    backend::NativeWindowId native = 0;
+};
+
+TEST_F(Gdi, DcComesWithTheDefaultPenAndSelectObjectReturnsThePrevious) {
+    HDC dc = GetDC(window);
+    ASSERT_TRUE(dc);
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HPEN green = CreatePen(PS_SOLID, 1, RGB(0, 255, 0));
+    EXPECT_EQ(SelectObject(dc, red), GetStockObject(BLACK_PEN));
+    EXPECT_EQ(SelectObject(dc, green), red);
+    EXPECT_FALSE(DeleteObject(green)); // still selected
+    EXPECT_EQ(SelectObject(dc, GetStockObject(BLACK_PEN)), green);
+    EXPECT_TRUE(DeleteObject(green));
+    EXPECT_FALSE(DeleteObject(GetStockObject(BLACK_PEN))); // stock objects stay
+    EXPECT_EQ(SelectPalette(dc, CreatePalette(nullptr), FALSE), 0);
+    ReleaseDC(window, dc);
+
+    // The next DC starts over with the default pen.
+    dc = GetDC(window);
+    EXPECT_EQ(SelectObject(dc, red), GetStockObject(BLACK_PEN));
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    ReleaseDC(window, dc);
+    EXPECT_TRUE(DeleteObject(red));
+    EXPECT_FALSE(DeleteObject(red)); // gone
+}
+
+TEST_F(Gdi, ObjectCountsReturnToTheStartAfterCreateAndDelete) {
+    auto before = gdi::LiveObjectCounts();
+    for (int i = 0; i < 1000; ++i) {
+        HDC dc = GetDC(window);
+        HPEN pen = CreatePen(PS_SOLID, 1, RGB(i & 255, 0, 0));
+        HGDIOBJ old = SelectObject(dc, pen);
+        MoveTo(dc, 0, 0);
+        LineTo(dc, 10, 10);
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+        DeleteObject(pen);
+    }
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    auto during = gdi::LiveObjectCounts();
+    EXPECT_EQ(during.brushes, before.brushes + 1);
+    DeleteObject(brush);
+    auto after = gdi::LiveObjectCounts();
+    EXPECT_EQ(after.pens, before.pens);
+    EXPECT_EQ(after.brushes, before.brushes);
+    EXPECT_EQ(after.dcs, before.dcs);
+    EXPECT_EQ(after.windows, before.windows);
+}
+
+TEST_F(Gdi, LineToLeavesOutTheEndPointAndMovesThere) {
+    HDC dc = GetDC(window);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveTo(dc, 10, 10);
+    LineTo(dc, 20, 10);
+    LineTo(dc, 20, 20);
+    EXPECT_EQ(CountColour(0xFFFFFF), 20);
+    EXPECT_EQ(Pixel(10, 10), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(20, 10), 0xFFFFFFu); // drawn by the second line as its start
+    EXPECT_EQ(Pixel(20, 20), 0u);        // the last end point stays undrawn
+    EXPECT_EQ(MoveTo(dc, 0, 0), DWORD(MAKELONG(20, 20)));
+
+    // Far off the window, beyond 16-bit range: clipped, nothing outside touched.
+    MoveTo(dc, -100000, 30);
+    LineTo(dc, 100000, 30);
+    EXPECT_EQ(CountColour(0xFFFFFF), 120);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    ReleaseDC(window, dc);
+}
+
+TEST_F(Gdi, ChildDcClipsToTheChild) {
+    HWND child = CreateWindow("Canvas", "", WS_CHILD | WS_VISIBLE, 30, 20, 10, 10, window, HMENU(1), 1, nullptr);
+    HDC dc = GetDC(child);
+    RECT r{-50, -50, 50, 50};
+    FillRect(dc, &r, GetStockObject(WHITE_BRUSH));
+    ReleaseDC(child, dc);
+    EXPECT_EQ(CountColour(0xFFFFFF), 100);
+    EXPECT_EQ(Pixel(30, 20), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(39, 29), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(40, 29), 0u);
+}
+
+TEST_F(Gdi, PresentSendsOnlyWhatChanged) {
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
+        DispatchMessage(&msg);
+    int presents = headless->presentCount();
+    HDC dc = GetDC(window);
+    SetPixel(dc, 70, 40, RGB(1, 2, 3));
+    ReleaseDC(window, dc);
+    PeekMessage(&msg, 0, 0, 0, PM_REMOVE);
+    EXPECT_EQ(headless->presentCount(), presents + 1);
+    const auto& rects = headless->lastPresented(native);
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].x, 64);
+    EXPECT_EQ(rects[0].y, 32);
+    // Nothing new drawn: nothing presented.
+    PeekMessage(&msg, 0, 0, 0, PM_REMOVE);
+    EXPECT_EQ(headless->presentCount(), presents + 1);
+}
+
+TEST_F(Gdi, TextHasRealMetricsAndDrawTextUnderlinesTheMnemonic) {
+    HDC dc = GetDC(window);
+    HFONT font = CreateFont(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "MS Sans Serif");
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRIC tm;
+    ASSERT_TRUE(GetTextMetrics(dc, &tm));
+    EXPECT_GT(tm.tmHeight, 8);
+    EXPECT_LT(tm.tmHeight, 20);
+    EXPECT_GT(tm.tmAveCharWidth, 3);
+    EXPECT_LT(tm.tmAveCharWidth, 10);
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+    DWORD extent = GetTextExtent(dc, "Cancel", 6);
+    EXPECT_GT(LOWORD(extent), 15);
+    EXPECT_EQ(HIWORD(extent), tm.tmHeight);
+    EXPECT_EQ(LOWORD(GetTextExtent(dc, "&Sound", 6)), LOWORD(GetTextExtent(dc, "&Sound", 6)));
+
+    // "&&" is a plain "&", and the prefix takes no room.
+    RECT calc{0, 0, 200, 0};
+    DrawText(dc, "A&&B", -1, &calc, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(calc.right, LOWORD(GetTextExtent(dc, "A&B", 3)));
+    calc = RECT{0, 0, 200, 0};
+    DrawText(dc, "&Sound", -1, &calc, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(calc.right, LOWORD(GetTextExtent(dc, "Sound", 5)));
+
+    SetTextColor(dc, RGB(255, 255, 255));
+    SetBkMode(dc, TRANSPARENT);
+    RECT r{2, 2, 98, 30};
+    DrawText(dc, "&Sound", -1, &r, DT_LEFT | DT_SINGLELINE);
+    // The underline: a run of text-coloured pixels one row below the baseline, as wide
+    // as the "S".
+    int baseline = 2 + tm.tmAscent;
+    int underlined = 0;
+    for (int x = 0; x < 100; ++x)
+        underlined += Pixel(x, baseline + 1) == 0xFFFFFFu;
+    EXPECT_GE(underlined, 4);
+    EXPECT_LE(underlined, LOWORD(GetTextExtent(dc, "S", 1)));
+    int without = CountColour(0xFFFFFF);
+    r = RECT{2, 32, 98, 58};
+    DrawText(dc, "&Sound", -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_GT(CountColour(0xFFFFFF), without); // "&" drawn as a character this time
+
+    // Word breaking makes several lines of the font's height.
+    RECT narrow{0, 0, 40, 0};
+    int height = DrawText(dc, "one two three four", -1, &narrow, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_GE(height, 3 * tm.tmHeight);
+    EXPECT_LE(narrow.right, 40);
+
+    SelectObject(dc, old);
+    EXPECT_TRUE(DeleteObject(font));
+    ReleaseDC(window, dc);
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// The "static" class: text (left, centred or right, word-wrapped or not), icons and
+// black rectangles. A "&" in the text underlines the next letter, its mnemonic, unless
+// the style has SS_NOPREFIX.
+#include "user/controls/controls.h"
+
+#include "user/controls/control_procs.h"
+#include "user/controls/look.h"
+#include "user/controls/text_draw.h"
+
+#include <unordered_map>
+
+namespace user::controls {
+
+namespace {
+
+struct StaticState {
+    HFONT font = 0;
+    HICON icon = 0;
+};
+
+std::unordered_map<HWND, StaticState>& States() {
+    static std::unordered_map<HWND, StaticState> states;
+    return states;
+}
+
+StaticState* Find(HWND hwnd) {
+    auto found = States().find(hwnd);
+    return found == States().end() ? nullptr : &found->second;
+}
+
+constexpr int kIconSize = 32;
+
+unsigned KindOf(HWND hwnd) {
+    return unsigned(GetWindowLong(hwnd, GWL_STYLE) & 0x0F);
+}
+
+// An icon control takes the size of its icon, whatever its template says.
+void SizeToIcon(HWND hwnd) {
+    RECT window;
+    GetWindowRect(hwnd, &window);
+    if (window.right - window.left == kIconSize && window.bottom - window.top == kIconSize)
+        return;
+    POINT corner{window.left, window.top};
+    if (HWND parent = GetParent(hwnd))
+        ScreenToClient(parent, &corner);
+    MoveWindow(hwnd, corner.x, corner.y, kIconSize, kIconSize, TRUE);
+}
+
+void Paint(HWND hwnd, StaticState& state) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
+    unsigned kind = KindOf(hwnd);
+    switch (kind) {
+    case SS_ICON:
+        look::Fill(dc, client, look::kWindow);
+        if (state.icon)
+            DrawIcon(dc, 0, 0, state.icon);
+        break;
+    case SS_BLACKRECT:
+        look::Fill(dc, client, look::kWindowFrame);
+        break;
+    default: {
+        look::Fill(dc, client, look::kWindow);
+        std::string text = WindowText(hwnd);
+        HGDIOBJ old = PrepareText(dc, FontOrDefault(state.font),
+                                  IsWindowEnabled(hwnd) ? look::kWindowText : look::kGrayText);
+        UINT format = DT_TOP | DT_EXPANDTABS;
+        if (kind == SS_CENTER)
+            format |= DT_CENTER | DT_WORDBREAK;
+        else if (kind == SS_RIGHT)
+            format |= DT_RIGHT | DT_WORDBREAK;
+        else if (kind == SS_LEFT)
+            format |= DT_LEFT | DT_WORDBREAK;
+        else
+            format |= DT_LEFT | DT_SINGLELINE;
+        if (style & SS_NOPREFIX)
+            format |= DT_NOPREFIX;
+        DrawText(dc, text.c_str(), int(text.size()), &client, format);
+        SelectObject(dc, old);
+        break;
+    }
+    }
+    EndPaint(hwnd, &ps);
+}
+
+} // namespace
+
+LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        States()[hwnd] = StaticState{};
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    StaticState* state = Find(hwnd);
+    if (!state)
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    switch (message) {
+    case WM_CREATE:
+        if (KindOf(hwnd) == SS_ICON) {
+            // The template's text names an icon of the program's module.
+            std::string name = WindowText(hwnd);
+            if (!name.empty()) {
+                HINSTANCE instance = HINSTANCE(GetWindowWord(hwnd, GWW_HINSTANCE));
+                state->icon = LoadIcon(instance, name.c_str());
+            }
+            SizeToIcon(hwnd);
+        }
+        return 0;
+    case WM_NCDESTROY:
+        States().erase(hwnd);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_PAINT:
+        Paint(hwnd, *state);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SETFONT:
+        state->font = HFONT(wParam);
+        if (LOWORD(lParam))
+            InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_GETFONT:
+        return state->font;
+    case WM_SETTEXT: {
+        LRESULT result = DefWindowProc(hwnd, message, wParam, lParam);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return result;
+    }
+    case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
+    case STM_SETICON: {
+        HICON old = state->icon;
+        state->icon = HICON(wParam);
+        if (KindOf(hwnd) == SS_ICON)
+            SizeToIcon(hwnd);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return old;
+    }
+    case STM_GETICON:
+        return state->icon;
+    default:
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+} // namespace user::controls

@@ -1,0 +1,53 @@
+// Calls between the parts of the window manager.
+#pragma once
+
+#include "backend/backend.h"
+#include "user/window.h"
+
+namespace user {
+
+// ---- painting
+void Invalidate(Window& window, const gdi::Rect* clientRect, bool erase);
+void InvalidateFrame(Window& window); // the frame and the whole client area
+void PaintFrameIfNeeded(Window& window);
+// A WM_PAINT for the first window (within `filter`, 0 for any) that needs one; frames
+// that need painting are painted on the way. False when none needs painting.
+bool NextPaintMessage(HWND filter, MSG& out);
+void PresentAll();
+
+// ---- activation and focus
+// Makes `hwnd` (a top-level window, or 0) the active window; `how` is WA_ACTIVE or
+// WA_CLICKACTIVE. Without `force`, a window that answers WM_NCACTIVATE(FALSE) with 0
+// keeps the activation and the call returns false.
+bool Activate(HWND hwnd, int how, bool force);
+// After `leaving` was hidden, disabled or is being destroyed: the window that takes
+// over the activation (its owner, else the topmost other window that can take it).
+void ActivateAnother(HWND leaving);
+// Drops focus, capture and activation that lie within a window that goes away.
+void ForgetInputState(HWND hwnd);
+// The enabled visible top-level window that should take input meant for a disabled
+// one (the modal dialog it owns), or 0.
+HWND EnabledPopupOf(HWND hwnd);
+void AppDeactivate();
+
+// ---- timers
+bool NextTimerMessage(HWND filter, uint32_t now, MSG& out);
+uint32_t NextTimerDue(); // UINT32_MAX: none
+void KillWindowTimers(HWND hwnd);
+
+// ---- input
+void HandleBackendEvent(const backend::Event& event);
+
+// ---- queue
+void RemoveMessagesFor(HWND hwnd);
+void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Puts a message at the head of the queue: it is the next one taken (characters made by
+// TranslateMessage).
+void PostNext(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---- the native side of top-level windows
+void CreateNative(Window& window);
+void DestroyNative(Window& window);
+Window* WindowOfNative(backend::NativeWindowId id);
+
+} // namespace user

@@ -1,0 +1,82 @@
+// Timers. A timer's WM_TIMER is made when the queue has nothing else and the timer is
+// due; it is never queued ahead, so late ticks do not pile up.
+#include "user/internal.h"
+#include "user/user_state.h"
+
+#include <algorithm>
+
+namespace user {
+
+bool NextTimerMessage(HWND filter, uint32_t now, MSG& out) {
+    Timer* best = nullptr;
+    for (Timer& t : S().timers) {
+        if (t.due > now)
+            continue;
+        if (filter && !IsWithin(t.hwnd, filter))
+            continue;
+        if (!best || t.due < best->due)
+            best = &t;
+    }
+    if (!best)
+        return false;
+    // The next tick is one period on; a timer that fell behind starts afresh from now.
+    best->due += best->period;
+    if (best->due <= now)
+        best->due = now + best->period;
+    out = MSG{};
+    out.hwnd = best->hwnd;
+    out.message = WM_TIMER;
+    out.wParam = best->id;
+    out.lParam = LPARAM(best->proc);
+    out.time = now;
+    return true;
+}
+
+uint32_t NextTimerDue() {
+    uint32_t next = UINT32_MAX;
+    for (const Timer& t : S().timers)
+        next = std::min(next, t.due);
+    return next;
+}
+
+void KillWindowTimers(HWND hwnd) {
+    auto& timers = S().timers;
+    timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
+                 timers.end());
+}
+
+} // namespace user
+
+UINT SetTimer(HWND hwnd, UINT id, UINT periodMs, FARPROC timerProc) {
+    auto& s = user::S();
+    if (hwnd && !user::Find(hwnd))
+        return 0;
+    uint32_t period = std::max<uint32_t>(1, periodMs);
+    uint32_t now = backend::current().nowMs();
+    if (!hwnd) {
+        // Timers without a window get a number of their own.
+        do {
+            id = s.nextTimerId++;
+        } while (id == 0 || std::any_of(s.timers.begin(), s.timers.end(),
+                                        [&](const user::Timer& t) { return !t.hwnd && t.id == id; }));
+    }
+    for (user::Timer& t : s.timers)
+        if (t.hwnd == hwnd && t.id == id) {
+            t.period = period;
+            t.due = now + period;
+            t.proc = timerProc;
+            return id ? id : 1;
+        }
+    s.timers.push_back(user::Timer{hwnd, id, period, now + period, timerProc});
+    return id ? id : 1;
+}
+
+BOOL KillTimer(HWND hwnd, UINT id) {
+    auto& timers = user::S().timers;
+    auto it = std::find_if(timers.begin(), timers.end(),
+                           [&](const user::Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    if (it == timers.end())
+        return FALSE;
+    timers.erase(it);
+    return TRUE;
+}

@@ -1,0 +1,66 @@
+// The state of the window manager: one per process, as the platform's USER has it.
+#pragma once
+
+#include "user/handle_table.h"
+#include "user/window.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace user {
+
+struct Timer {
+    HWND hwnd = 0;
+    UINT id = 0;
+    uint32_t period = 0;
+    uint32_t due = 0;
+    FARPROC proc = nullptr;
+};
+
+struct State {
+    HandleTable<std::unique_ptr<Window>> windows{0x0100, 0x1F00};
+    std::vector<HWND> topLevels; // in creation order
+    std::vector<std::shared_ptr<WindowClass>> classes;
+
+    std::deque<MSG> queue; // posted messages and input, in order
+    std::vector<Timer> timers;
+    UINT nextTimerId = 1;
+
+    std::vector<HOOKPROC> filterHooks; // the newest last
+    // A removed hook and the link it had, so that a hook still holding it as its "next"
+    // reaches the rest of the chain.
+    std::map<HOOKPROC, HOOKPROC> removedHooks;
+
+    HWND active = 0, focus = 0, capture = 0;
+    bool appActive = false;
+    bool focusLossPending = false; // the backend lost focus; acted on when idle
+
+    HCURSOR cursor = 0;
+    int cursorShowCount = 0;
+    bool cursorShown = true;
+
+    // Mouse buttons held (MK_ bits) and the last press, for double clicks.
+    WORD buttons = 0;
+    HWND lastPressWindow = 0;
+    UINT lastPressMessage = 0;
+    uint32_t lastPressTime = 0;
+    int lastPressX = 0, lastPressY = 0;
+    bool lastPressValid = false;
+
+    std::map<std::string, UINT> registeredMessages; // upper-cased names
+    UINT nextRegisteredMessage = 0xC000;
+
+    // Presenting.
+    uint32_t lastPresentMs = 0;
+    int messagesSincePresent = 0;
+};
+
+State& S();
+
+// Puts the window manager back to its starting state (all windows destroyed first).
+void ResetState();
+
+} // namespace user

@@ -1,0 +1,117 @@
+# Shared by the real-window tests: an Xvfb of their own, a settings folder, a run of
+# the program, screenshots and colour counts. Sourced, not run.
+#
+# Each test calls xvfb_start DISPLAY WxH first; xvfb_cleanup runs on exit and ends
+# what was started (by process id).
+
+xvfb_work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+xvfb_display=
+
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$xvfb_work"/*.log; do
+        [[ -s $log ]] && { echo "--- $(basename "$log")" >&2; tail -n 20 "$log" >&2; }
+    done
+    exit 1
+}
+
+xvfb_cleanup() {
+    if [[ -n $program_pid ]] && kill -0 "$program_pid" 2>/dev/null; then
+        kill "$program_pid" 2>/dev/null
+    fi
+    if [[ -n $xvfb_pid ]]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    rm -rf "$xvfb_work"
+}
+trap xvfb_cleanup EXIT
+
+need_tools() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
+    done
+}
+
+# xvfb_start DISPLAY WIDTHxHEIGHT
+xvfb_start() {
+    xvfb_display=$1
+    Xvfb "$xvfb_display" -screen 0 "${2}x24" -nolisten tcp -noreset >"$xvfb_work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        DISPLAY=$xvfb_display xdpyinfo >/dev/null 2>&1 && return 0
+        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start on $xvfb_display"
+        sleep 0.1
+    done
+    fail "Xvfb on $xvfb_display did not answer"
+}
+
+# Fills the root window with one colour (#RRGGBB) and checks that it took.
+set_desktop_colour() {
+    local colour=$1
+    if command -v xsetroot >/dev/null; then
+        DISPLAY=$xvfb_display xsetroot -solid "$colour"
+    else
+        local size
+        size=$(DISPLAY=$xvfb_display xdpyinfo | awk '/dimensions:/ { print $2; exit }')
+        DISPLAY=$xvfb_display timeout 10 display -window root -size "$size" "xc:$colour" || true
+    fi
+    screenshot "$xvfb_work/desktop.png"
+    local share
+    share=$(colour_share "$xvfb_work/desktop.png" "$colour")
+    (( share >= 99 )) || fail "could not paint the desktop $colour (only $share % of it)"
+}
+
+# screenshot FILE.png: the whole screen as the X server shows it.
+screenshot() {
+    DISPLAY=$xvfb_display xwd -root -silent >"$xvfb_work/shot.xwd" || fail "xwd failed"
+    convert "xwd:$xvfb_work/shot.xwd" "png:$1" || fail "convert failed"
+}
+
+# Pixels per colour of an image, one "COUNT RRGGBB" line each.
+histogram() {
+    convert "$1" -format %c histogram:info:- |
+        awk '{ for (i = 1; i <= NF; ++i) if ($i ~ /^#[0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]/) { print $1 + 0, toupper(substr($i, 2, 6)); break } }'
+}
+
+# colour_share FILE #RRGGBB: the percentage (rounded down) of pixels of that colour.
+colour_share() {
+    local want=${2#\#}
+    histogram "$1" | awk -v want="${want^^}" '{ total += $1; if ($2 == want) n += $1 }
+        END { print (total ? int(100 * n / total) : 0) }'
+}
+
+# colour_count FILE #RRGGBB: the number of pixels of that colour.
+colour_count() {
+    local want=${2#\#}
+    histogram "$1" | awk -v want="${want^^}" '$2 == want { n += $1 } END { print n + 0 }'
+}
+
+# start_program LOGNAME PROGRAM ARGS...: runs it on the test's display in the background.
+start_program() {
+    local log=$xvfb_work/$1.log
+    shift
+    DISPLAY=$xvfb_display "$@" >"$log" 2>&1 &
+    program_pid=$!
+}
+
+# running: whether the program started last still runs.
+running() { kill -0 "$program_pid" 2>/dev/null; }
+
+# wait_exit SECONDS: waits for the program to end; prints its exit code, or "timeout".
+wait_exit() {
+    local tenths=$(( $1 * 10 ))
+    for _ in $(seq "$tenths"); do
+        if ! running; then
+            local rc=0
+            wait "$program_pid" || rc=$?
+            program_pid=
+            echo "$rc"
+            return
+        fi
+        sleep 0.1
+    done
+    echo timeout
+}

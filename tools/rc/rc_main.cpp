@@ -1,0 +1,104 @@
+// zrc: the module's resource compiler.
+//
+//   zrc SCRIPT.rc --def MODULE.def --source OUT.cpp [--image OUT.res]
+//       [--exports-header HEADER.h] [-I DIR]...
+//
+// Compiles the resource script and the module definition into one module
+// image; writes it as a generated C++ file (and, with --image, as raw bytes).
+// Errors are printed as "file:line: error: message"; the exit code is then 1
+// and no output is left behind. Bad arguments exit with 2.
+#include "diagnostics.h"
+#include "generated_source.h"
+#include "module_definition.h"
+#include "script_compiler.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+namespace {
+
+int Usage(const char* message) {
+    std::cerr << "zrc: " << message << "\n"
+              << "usage: zrc SCRIPT.rc --def MODULE.def --source OUT.cpp [--image OUT.res]"
+                 " [--exports-header HEADER.h] [-I DIR]...\n";
+    return 2;
+}
+
+// Writes through a temporary file and a rename, so a failed run leaves no half output.
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        if (!out.flush())
+            throw rc::CompileError(rc::Location{path.string(), 0}, "cannot write the file");
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        throw rc::CompileError(rc::Location{path.string(), 0}, "cannot write the file");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::filesystem::path script, definitionFile, sourceOut, imageOut;
+    std::string exportsHeader;
+    rc::ScriptOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char* option) -> const char* {
+            if (i + 1 >= argc) {
+                std::cerr << "zrc: " << option << " needs a value\n";
+                std::exit(Usage("bad arguments"));
+            }
+            return argv[++i];
+        };
+        if (arg == "--def")
+            definitionFile = value("--def");
+        else if (arg == "--source")
+            sourceOut = value("--source");
+        else if (arg == "--image")
+            imageOut = value("--image");
+        else if (arg == "--exports-header")
+            exportsHeader = value("--exports-header");
+        else if (arg == "-I")
+            options.includeDirs.push_back(value("-I"));
+        else if (arg.size() > 2 && arg.starts_with("-I"))
+            options.includeDirs.push_back(arg.substr(2));
+        else if (arg.starts_with("-"))
+            return Usage(("unknown option " + arg).c_str());
+        else if (script.empty())
+            script = arg;
+        else
+            return Usage("only one script can be compiled at a time");
+    }
+    if (script.empty() || definitionFile.empty() || sourceOut.empty())
+        return Usage("the script, --def and --source are needed");
+
+    try {
+        rc::ModuleDefinition definition = rc::ReadModuleDefinition(definitionFile);
+        if (!definition.exports.empty() && exportsHeader.empty())
+            throw rc::CompileError(rc::Location{definitionFile.string(), 0},
+                                   "the module exports procedures, so --exports-header must "
+                                   "name the header that declares them");
+        kernel::image::ModuleImage module;
+        module.moduleName = definition.name;
+        module.description = definition.description;
+        module.resources = rc::CompileScript(script, options);
+        std::vector<uint8_t> image = kernel::image::EncodeImage(module);
+        std::string names = script.filename().string() + " and " +
+                            definitionFile.filename().string();
+        if (!imageOut.empty())
+            WriteFile(imageOut, std::string(image.begin(), image.end()));
+        WriteFile(sourceOut, rc::GeneratedSource(image, definition, exportsHeader, names));
+    } catch (const rc::CompileError& error) {
+        std::cerr << error.describe() << "\n";
+        return 1;
+    }
+    return 0;
+}
