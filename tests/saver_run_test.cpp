@@ -161,12 +161,12 @@ TEST(SaverRun, OnlyTheWholeSaverWordsStartTheSaver) {
     for (const Case& c : cases) {
         support::SaverScript script;
         script.commandLine = c.text;
-        script.steps = {[](Child& child) {
-            child.report(SaverWindow ? "saver window" : "no saver window");
-            child.backend.requestQuit();
-        }};
+        script.steps = {[](Child& child) { child.backend.requestQuit(); }};
         script.firstIdle = 1;
         script.settleIdles = 0;
+        script.after = [](Child& child, int) {
+            child.report(SaverWindow ? "saver window" : "no saver window");
+        };
         support::RunResult result = support::RunSaverScript(script);
         ASSERT_FALSE(result.lines.empty()) << c.text << ": " << result.describe();
         EXPECT_EQ(result.lines.front(), c.saver ? "saver window" : "no saver window")

@@ -83,25 +83,31 @@ std::function<void(Child&, int)> ReportCursorAtEnd() {
     };
 }
 
+enum CaseFlags : unsigned {
+    Plain = 0,
+    SilentWarps = 1,  // SetCursorPos moves the cursor without a motion event
+    ReportCursor = 2, // report where the cursor ended
+    Protected = 4,    // PWProtected=1: every wake check is refused
+};
+
 struct Case {
     const char* what;
     std::vector<Step> steps;
     std::vector<std::string> expected; // every reported line, the last one included
-    bool warpMoves = true;             // SetCursorPos queues motion, as on a desktop
-    int startX = 100, startY = 100;
-    bool reportCursor = false;
-    bool protectedSaver = false;
+    unsigned flags = Plain;
+    int startX = 100, startY = 100; // the cursor when the module starts
 };
 
 void RunCases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         support::SaverScript script;
-        script.backend.warpGeneratesMotion = c.warpMoves;
+        script.backend.warpGeneratesMotion = !(c.flags & SilentWarps);
         int x = c.startX, y = c.startY;
+        // With motion on warps, this queues the motion that records the first origin.
         script.before = [x, y](Child& child) { child.backend.setCursorPos(x, y); };
         script.steps = c.steps;
-        if (c.reportCursor) script.after = ReportCursorAtEnd();
-        if (c.protectedSaver)
+        if (c.flags & ReportCursor) script.after = ReportCursorAtEnd();
+        if (c.flags & Protected)
             script.files["CONTROL.INI"] = "[ScreenSaver.Zandorine]\nPWProtected=1\n";
         support::RunResult result = support::RunSaverScript(script);
         ASSERT_TRUE(result.exited) << c.what << ": " << result.describe();
@@ -113,7 +119,8 @@ TEST(WakeRules, PointerMotion) {
     RunCases({
         {"the first motion only records",
          {ReportOrigin(), Move(300, 200), ReportOrigin()},
-         {"no origin", "origin 300 200", "kept running"}},
+         {"no origin", "origin 300 200", "kept running"},
+         SilentWarps},
         {"(+2,+1) stays", {RecordOrigin(), Move(102, 101)}, {"kept running"}},
         {"(-1,-2) stays", {RecordOrigin(), Move(99, 98)}, {"kept running"}},
         {"(+2,+2) wakes", {RecordOrigin(), Move(102, 102)}, {"ended 0"}},
@@ -138,23 +145,23 @@ TEST(WakeRules, Deactivation) {
         {"with no origin it records one",
          {Send(WM_ACTIVATE, 0), ReportOrigin()},
          {"result 0", "origin 100 100", "kept running"},
-         false},
+         SilentWarps},
         {"application deactivation records too",
          {Send(WM_ACTIVATEAPP, 0), ReportOrigin(), Move(104, 100)},
          {"result 0", "origin 100 100", "ended 0"},
-         false},
+         SilentWarps},
         {"near the origin it stays",
          {RecordOrigin(), Place(101, 102), Send(WM_ACTIVATEAPP, 0)},
          {"result 0", "kept running"},
-         false},
+         SilentWarps},
         {"far from the origin it wakes",
          {RecordOrigin(), Place(104, 100), Send(WM_ACTIVATE, 0)},
-         {"ended 0"},
-         false},
+         {"result 0", "ended 0"},
+         SilentWarps},
         {"activation does not look at the pointer",
          {RecordOrigin(), Place(140, 100), Send(WM_ACTIVATE, 1), Send(WM_ACTIVATEAPP, 1)},
          {"result 0", "result 0", "kept running"},
-         false},
+         SilentWarps},
         {"caption deactivation is refused while no check runs",
          {Send(WM_NCACTIVATE, 0)},
          {"result 0", "kept running"}},
@@ -162,10 +169,11 @@ TEST(WakeRules, Deactivation) {
 }
 
 TEST(WakeRules, KeysAndButtons) {
+    const std::string corner = std::to_string(Right - 1) + " " + std::to_string(Bottom - 1);
     RunCases({
-        {"a key wakes without any motion", {Key(VK_SPACE)}, {"ended 0"}},
+        {"a key wakes without any motion", {Key(VK_SPACE)}, {"ended 0"}, SilentWarps},
         {"a system key wakes", {Key('X', backend::ModAlt)}, {"ended 0"}},
-        {"a system key message wakes", {Send(WM_SYSKEYDOWN, VK_F10)}, {"ended 0"}},
+        {"a system key message wakes", {Send(WM_SYSKEYDOWN, VK_F10)}, {"result 0", "ended 0"}},
         {"key releases and characters do not",
          {KeyUpOnly(VK_SPACE), Type("q"), Send(WM_KEYUP, 'Q'), Send(WM_CHAR, 'q'),
           Send(WM_SYSKEYUP, VK_F10)},
@@ -175,28 +183,22 @@ TEST(WakeRules, KeysAndButtons) {
           Send(WM_RBUTTONDBLCLK, 0), Send(WM_MBUTTONDBLCLK, 0)},
          {"result 0", "result 0", "result 0", "result 0", "kept running"}},
         {"left press: nudged right and up, wakes",
-         {RecordOrigin(), Press(100, 100, 1)},
+         {Press(100, 100, 1)},
          {"cursor 101 99", "ended 0"},
-         true,
-         100,
-         100,
-         true},
-        {"right press", {Press(100, 100, 2)}, {"cursor 101 99", "ended 0"}, true, 100, 100, true},
-        {"middle press", {Press(100, 100, 3)}, {"cursor 101 99", "ended 0"}, true, 100, 100, true},
+         ReportCursor},
+        {"right press", {Press(100, 100, 2)}, {"cursor 101 99", "ended 0"}, ReportCursor},
+        {"middle press", {Press(100, 100, 3)}, {"cursor 101 99", "ended 0"}, ReportCursor},
         {"press in the lower right corner: nudged left and up",
          {Press(Right, Bottom, 1)},
-         {"cursor " + std::to_string(Right - 1) + " " + std::to_string(Bottom - 1), "ended 0"},
-         true,
+         {"cursor " + corner, "ended 0"},
+         ReportCursor,
          Right,
-         Bottom,
-         true},
+         Bottom},
         {"press at the right edge only: the second move is clipped",
          {Press(Right, 100, 1)},
          {"cursor " + std::to_string(Right) + " 99", "ended 0"},
-         true,
-         Right,
-         100,
-         true},
+         ReportCursor,
+         Right},
     });
 }
 
@@ -206,12 +208,10 @@ TEST(WakeRules, SystemCommands) {
          {Send(WM_SYSCOMMAND, SC_SCREENSAVE)},
          {"result 0", "kept running"}},
         {"SC_CLOSE is swallowed", {Send(WM_SYSCOMMAND, SC_CLOSE)}, {"result 0", "kept running"}},
-        {"the low four bits are not masked off: SC_CLOSE + 1 is default handling",
-         {[](Child& child) {
-             SendMessage(SaverWindow, WM_SYSCOMMAND, SC_CLOSE + 1, 0);
-             child.report(IsWindow(SaverWindow) ? "window stands" : "window closed");
-         }},
-         {"window closed", "ended 0"}},
+        // Default handling of SC_CLOSE + 1 closes the window, as SC_CLOSE would.
+        {"the low four bits are not masked off",
+         {Send(WM_SYSCOMMAND, SC_CLOSE + 1)},
+         {"result 0", "ended 0"}},
         {"a cursor request hides the cursor",
          {[](Child& child) {
              ShowCursor(TRUE);
@@ -228,37 +228,24 @@ TEST(WakeRules, RefusedWakeChecks) {
          {RecordOrigin(), Key(VK_SPACE), ReportFlags(), ReportFocus(), Move(110, 100),
           ReportFlags(), Move(111, 100), ReportOrigin(), Move(112, 101)},
          {"flags 0 1", "focus saver", "flags 0 0", "origin 111 100", "kept running"},
-         true,
-         100,
-         100,
-         false,
-         true},
+         Protected},
         {"a refused button press keeps the origin",
          {RecordOrigin(), Press(100, 100, 1), ReportFlags(), ReportOrigin()},
          {"flags 0 1", "origin 100 100", "kept running"},
-         true,
-         100,
-         100,
-         false,
-         true},
+         Protected},
         {"protection is read at every check",
          {RecordOrigin(), Key(VK_SPACE), ReportFlags(), ProtectWith(0), Key(VK_SPACE)},
          {"flags 0 1", "ended 0"},
-         true,
-         100,
-         100,
-         false,
-         true},
-        {"caption deactivation during a check gets default handling",
+         Protected},
+        {"while a check runs, input starts no second one and deactivation is let through",
          {[](Child& child) {
               WakeCheckActive = TRUE;
               child.report("result " +
                            std::to_string(SendMessage(SaverWindow, WM_NCACTIVATE, 0, 0) != 0));
-              // With a check under way, input starts no second check.
               child.backend.key(VK_SPACE);
           },
           ReportFlags(), [](Child&) { WakeCheckActive = FALSE; }},
-         {"result 1", "flags 1 0", "kept running"}},
+         {"result 1", "flags 1 1", "kept running"}},
     });
 }
 

@@ -28,8 +28,7 @@ Backend& current() {
     auto& slot = Slot();
     // Code that runs before the start-up installs a backend (unit tests of the platform)
     // gets a headless one of the default size.
-    if (!slot)
-        slot = std::make_unique<headless::HeadlessBackend>();
+    if (!slot) slot = std::make_unique<headless::HeadlessBackend>();
     return *slot;
 }
 
@@ -48,8 +47,7 @@ std::unique_ptr<Backend> createFromEnvironment() {
     if (name && *name && std::strcmp(name, "sdl") != 0)
         std::fprintf(stderr, "zandorine: unknown ZANDORINE_BACKEND \"%s\", using sdl\n", name);
     if (createSdlBackend) {
-        if (auto sdl = createSdlBackend())
-            return sdl;
+        if (auto sdl = createSdlBackend()) return sdl;
         std::fprintf(stderr, "zandorine: the SDL backend could not start, running headless\n");
     } else {
         std::fprintf(stderr, "zandorine: built without the SDL backend, running headless\n");

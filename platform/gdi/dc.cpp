@@ -16,8 +16,7 @@ user::HandleTable<DeviceContext>& DCs() {
 }
 
 void Hold(HGDIOBJ handle, int delta) {
-    if (Object* o = Find(handle))
-        o->selected += delta;
+    if (Object* o = Find(handle)) o->selected += delta;
 }
 
 void HoldAll(const DcState& s, int delta) {
@@ -32,8 +31,7 @@ HDC NewDC(HWND hwnd, bool wholeWindow) {
     dc.hwnd = hwnd;
     if (hwnd) {
         user::DrawTarget target;
-        if (!user::GetDrawTarget(hwnd, wholeWindow, target))
-            return 0;
+        if (!user::GetDrawTarget(hwnd, wholeWindow, target)) return 0;
         dc.surface = target.surface;
         dc.originX = target.originX;
         dc.originY = target.originY;
@@ -46,19 +44,19 @@ HDC NewDC(HWND hwnd, bool wholeWindow) {
     HoldAll(dc.state, +1);
     DcState state = dc.state;
     HDC handle = DCs().add(std::move(dc));
-    if (!handle)
-        HoldAll(state, -1);
+    if (!handle) HoldAll(state, -1);
     return handle;
 }
 
 } // namespace
 
-DeviceContext* FindDC(HDC dc) { return DCs().get(dc); }
+DeviceContext* FindDC(HDC dc) {
+    return DCs().get(dc);
+}
 
 const FontFace& SelectedFace(const DeviceContext& dc) {
     const Object* font = Find(dc.state.font, Kind::Font);
-    if (font && font->face)
-        return *font->face;
+    if (font && font->face) return *font->face;
     return *FontFace::System();
 }
 
@@ -71,7 +69,9 @@ void DetachSurface(Surface* surface) {
     });
 }
 
-size_t LiveDCs() { return DCs().live(); }
+size_t LiveDCs() {
+    return DCs().live();
+}
 
 } // namespace gdi
 
@@ -79,15 +79,18 @@ using gdi::DeviceContext;
 using gdi::Kind;
 using gdi::Object;
 
-HDC GetDC(HWND hwnd) { return gdi::NewDC(hwnd, false); }
+HDC GetDC(HWND hwnd) {
+    return gdi::NewDC(hwnd, false);
+}
 
-HDC GetWindowDC(HWND hwnd) { return gdi::NewDC(hwnd, true); }
+HDC GetWindowDC(HWND hwnd) {
+    return gdi::NewDC(hwnd, true);
+}
 
 int ReleaseDC(HWND hwnd, HDC handle) {
     (void)hwnd;
     DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc)
-        return 0;
+    if (!dc) return 0;
     gdi::HoldAll(dc->state, -1);
     for (const gdi::DcState& saved : dc->saved)
         gdi::HoldAll(saved, -1);
@@ -98,8 +101,7 @@ int ReleaseDC(HWND hwnd, HDC handle) {
 HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     DeviceContext* dc = gdi::FindDC(handle);
     Object* o = gdi::Find(object);
-    if (!dc || !o)
-        return 0;
+    if (!dc || !o) return 0;
     HGDIOBJ* slot = nullptr;
     switch (o->kind) {
     case Kind::Pen:
@@ -115,8 +117,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
         return 0; // palettes go through SelectPalette
     }
     HGDIOBJ previous = *slot;
-    if (previous == object)
-        return previous;
+    if (previous == object) return previous;
     gdi::Hold(previous, -1);
     ++o->selected;
     *slot = object;
@@ -127,8 +128,7 @@ HPALETTE SelectPalette(HDC handle, HPALETTE palette, BOOL forceBackground) {
     (void)forceBackground;
     DeviceContext* dc = gdi::FindDC(handle);
     Object* o = gdi::Find(palette, Kind::Palette);
-    if (!dc || !o)
-        return 0;
+    if (!dc || !o) return 0;
     HPALETTE previous = dc->state.palette;
     if (previous != palette) {
         gdi::Hold(previous, -1);
@@ -145,8 +145,7 @@ UINT RealizePalette(HDC handle) {
 
 COLORREF SetTextColor(HDC handle, COLORREF colour) {
     DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc)
-        return 0;
+    if (!dc) return 0;
     COLORREF previous = dc->state.textColour;
     dc->state.textColour = colour;
     return previous;
@@ -154,8 +153,7 @@ COLORREF SetTextColor(HDC handle, COLORREF colour) {
 
 COLORREF SetBkColor(HDC handle, COLORREF colour) {
     DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc)
-        return 0;
+    if (!dc) return 0;
     COLORREF previous = dc->state.backColour;
     dc->state.backColour = colour;
     return previous;
@@ -163,8 +161,7 @@ COLORREF SetBkColor(HDC handle, COLORREF colour) {
 
 int SetBkMode(HDC handle, int mode) {
     DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
-        return 0;
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
     int previous = dc->state.backMode;
     dc->state.backMode = mode;
     return previous;
@@ -172,8 +169,7 @@ int SetBkMode(HDC handle, int mode) {
 
 int SaveDC(HDC handle) {
     DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc)
-        return 0;
+    if (!dc) return 0;
     dc->saved.push_back(dc->state);
     gdi::HoldAll(dc->state, +1); // the saved state holds its objects too
     return int(dc->saved.size());
@@ -181,13 +177,10 @@ int SaveDC(HDC handle) {
 
 BOOL RestoreDC(HDC handle, int saved) {
     DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc)
-        return FALSE;
+    if (!dc) return FALSE;
     int count = int(dc->saved.size());
-    if (saved < 0)
-        saved = count + 1 + saved; // -1: the most recent
-    if (saved < 1 || saved > count)
-        return FALSE;
+    if (saved < 0) saved = count + 1 + saved; // -1: the most recent
+    if (saved < 1 || saved > count) return FALSE;
     gdi::HoldAll(dc->state, -1);
     dc->state = dc->saved[saved - 1];
     for (int i = saved; i < count; ++i)
@@ -198,8 +191,7 @@ BOOL RestoreDC(HDC handle, int saved) {
 
 DWORD SetViewportOrg(HDC handle, int x, int y) {
     DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc)
-        return 0;
+    if (!dc) return 0;
     DWORD previous = MAKELONG(dc->state.viewportX, dc->state.viewportY);
     dc->state.viewportX = x;
     dc->state.viewportY = y;
@@ -208,8 +200,7 @@ DWORD SetViewportOrg(HDC handle, int x, int y) {
 
 int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
     DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc)
-        return 0;
+    if (!dc) return 0;
     gdi::Rect r{dc->deviceX(left), dc->deviceY(top), dc->deviceX(right), dc->deviceY(bottom)};
     dc->state.clip = gdi::Intersect(dc->state.clip, r);
     return dc->state.clip.empty() ? 1 /* NULLREGION */ : 2 /* SIMPLEREGION */;

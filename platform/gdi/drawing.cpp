@@ -16,8 +16,7 @@ bool BrushColour(const DeviceContext& dc, HBRUSH brush, uint32_t& rgb) {
         return true;
     }
     const Object* o = Find(brush, Kind::Brush);
-    if (!o || o->style == 1)
-        return false;
+    if (!o || o->style == 1) return false;
     rgb = DeviceColour(o->colour, dc.state.palette);
     return true;
 }
@@ -25,28 +24,25 @@ bool BrushColour(const DeviceContext& dc, HBRUSH brush, uint32_t& rgb) {
 // The pen's colour, or false when the pen draws nothing.
 bool PenColour(const DeviceContext& dc, uint32_t& rgb) {
     const Object* o = Find(dc.state.pen, Kind::Pen);
-    if (!o || o->style == PS_NULL)
-        return false;
+    if (!o || o->style == PS_NULL) return false;
     rgb = DeviceColour(o->colour, dc.state.palette);
     return true;
 }
 
 void FillLogical(DeviceContext& dc, int left, int top, int right, int bottom, uint32_t rgb) {
-    if (!dc.surface)
-        return;
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
-    Rect r = Intersect(Rect{dc.deviceX(left), dc.deviceY(top), dc.deviceX(right), dc.deviceY(bottom)}, dc.state.clip);
-    if (!r.empty())
-        dc.surface->driver().fill(r, rgb);
+    if (!dc.surface) return;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    Rect r =
+        Intersect(Rect{dc.deviceX(left), dc.deviceY(top), dc.deviceX(right), dc.deviceY(bottom)},
+                  dc.state.clip);
+    if (!r.empty()) dc.surface->driver().fill(r, rgb);
 }
 
 void Line(DeviceContext& dc, int x0, int y0, int x1, int y1, uint32_t rgb) {
-    if (!dc.surface)
-        return;
-    const int64_t ox = int64_t(dc.originX) + dc.state.viewportX, oy = int64_t(dc.originY) + dc.state.viewportY;
+    if (!dc.surface) return;
+    const int64_t ox = int64_t(dc.originX) + dc.state.viewportX,
+                  oy = int64_t(dc.originY) + dc.state.viewportY;
     dc.surface->driver().line(ox + x0, oy + y0, ox + x1, oy + y1, dc.state.clip, rgb);
 }
 
@@ -57,8 +53,7 @@ using gdi::DeviceContext;
 
 int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
     DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc || !rect)
-        return 0;
+    if (!dc || !rect) return 0;
     uint32_t rgb;
     if (gdi::BrushColour(*dc, brush, rgb))
         gdi::FillLogical(*dc, rect->left, rect->top, rect->right, rect->bottom, rgb);
@@ -67,8 +62,7 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
 
 DWORD MoveTo(HDC handle, int x, int y) {
     DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc)
-        return 0;
+    if (!dc) return 0;
     DWORD previous = MAKELONG(dc->state.currentX, dc->state.currentY);
     dc->state.currentX = x;
     dc->state.currentY = y;
@@ -77,11 +71,9 @@ DWORD MoveTo(HDC handle, int x, int y) {
 
 BOOL LineTo(HDC handle, int x, int y) {
     DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc)
-        return FALSE;
+    if (!dc) return FALSE;
     uint32_t rgb;
-    if (gdi::PenColour(*dc, rgb))
-        gdi::Line(*dc, dc->state.currentX, dc->state.currentY, x, y, rgb);
+    if (gdi::PenColour(*dc, rgb)) gdi::Line(*dc, dc->state.currentX, dc->state.currentY, x, y, rgb);
     dc->state.currentX = x;
     dc->state.currentY = y;
     return TRUE;
@@ -89,8 +81,7 @@ BOOL LineTo(HDC handle, int x, int y) {
 
 BOOL Polyline(HDC handle, const POINT* points, int count) {
     DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc || !points || count < 2)
-        return FALSE;
+    if (!dc || !points || count < 2) return FALSE;
     uint32_t rgb;
     if (gdi::PenColour(*dc, rgb))
         for (int i = 0; i + 1 < count; ++i)
@@ -100,12 +91,9 @@ BOOL Polyline(HDC handle, const POINT* points, int count) {
 
 BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
     DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc)
-        return FALSE;
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
+    if (!dc) return FALSE;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
     uint32_t pen, brush;
     bool outline = gdi::PenColour(*dc, pen);
     if (gdi::BrushColour(*dc, dc->state.brush, brush)) {
@@ -130,11 +118,9 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
 
 COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour) {
     DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc || !dc->surface)
-        return COLORREF(-1);
+    if (!dc || !dc->surface) return COLORREF(-1);
     int dx = dc->deviceX(x), dy = dc->deviceY(y);
-    if (!dc->state.clip.contains(dx, dy))
-        return COLORREF(-1);
+    if (!dc->state.clip.contains(dx, dy)) return COLORREF(-1);
     uint32_t rgb = gdi::DeviceColour(colour, dc->state.palette);
     dc->surface->driver().setPixel(dx, dy, rgb);
     return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -142,11 +128,9 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour) {
 
 COLORREF GetPixel(HDC handle, int x, int y) {
     DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc || !dc->surface)
-        return COLORREF(-1);
+    if (!dc || !dc->surface) return COLORREF(-1);
     int dx = dc->deviceX(x), dy = dc->deviceY(y);
-    if (!dc->state.clip.contains(dx, dy))
-        return COLORREF(-1);
+    if (!dc->state.clip.contains(dx, dy)) return COLORREF(-1);
     uint32_t rgb = dc->surface->driver().pixel(dx, dy);
     return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }

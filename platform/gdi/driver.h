@@ -18,7 +18,8 @@ class Driver {
     virtual ~Driver() = default;
 
     // A one-pixel solid line from (x0, y0) up to but not including (x1, y1).
-    virtual void line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip, uint32_t rgb) = 0;
+    virtual void line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip,
+                      uint32_t rgb) = 0;
     // Fills a rectangle that is already clipped.
     virtual void fill(const Rect& rect, uint32_t rgb) = 0;
     virtual void setPixel(int x, int y, uint32_t rgb) = 0; // inside the surface
@@ -29,8 +30,8 @@ class Driver {
                            uint32_t rgb, const Rect& clip) = 0;
     // Copies pixels whose top-left lands at (x, y); where `opaque` is given, only the
     // pixels it marks non-zero. Icons are drawn this way.
-    virtual void blit(int x, int y, const uint32_t* pixels, const uint8_t* opaque, int width, int height,
-                      int pitch, const Rect& clip) = 0;
+    virtual void blit(int x, int y, const uint32_t* pixels, const uint8_t* opaque, int width,
+                      int height, int pitch, const Rect& clip) = 0;
 };
 
 } // namespace gdi

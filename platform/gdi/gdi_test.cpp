@@ -22,7 +22,8 @@ class Gdi : public ::testing::Test {
         wc.hbrBackground = GetStockObject(BLACK_BRUSH);
         wc.lpszClassName = "Canvas";
         ASSERT_TRUE(RegisterClass(&wc));
-        window = CreateWindowEx(0, "Canvas", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, 0, 0, 1, nullptr);
+        window =
+            CreateWindowEx(0, "Canvas", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 60, 0, 0, 1, nullptr);
         ASSERT_TRUE(window);
         native = headless->windows().back().id;
     }
@@ -115,7 +116,8 @@ TEST_F(Gdi, LineToLeavesOutTheEndPointAndMovesThere) {
 }
 
 TEST_F(Gdi, ChildDcClipsToTheChild) {
-    HWND child = CreateWindow("Canvas", "", WS_CHILD | WS_VISIBLE, 30, 20, 10, 10, window, HMENU(1), 1, nullptr);
+    HWND child = CreateWindow("Canvas", "", WS_CHILD | WS_VISIBLE, 30, 20, 10, 10, window, HMENU(1),
+                              1, nullptr);
     HDC dc = GetDC(child);
     RECT r{-50, -50, 50, 50};
     FillRect(dc, &r, GetStockObject(WHITE_BRUSH));

@@ -17,16 +17,13 @@ struct Rect {
 inline Rect Intersect(const Rect& a, const Rect& b) {
     Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
            std::min(a.bottom, b.bottom)};
-    if (r.empty())
-        return Rect{};
+    if (r.empty()) return Rect{};
     return r;
 }
 
 inline Rect Union(const Rect& a, const Rect& b) {
-    if (a.empty())
-        return b;
-    if (b.empty())
-        return a;
+    if (a.empty()) return b;
+    if (b.empty()) return a;
     return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                 std::max(a.bottom, b.bottom)};
 }

@@ -23,7 +23,6 @@ std::optional<kernel::IconImage> SystemIcon(uint16_t id) __attribute__((weak));
 namespace gdi {
 namespace {
 
-
 // Icons are loaded once per (instance, name) and shared, as resources are.
 std::map<std::pair<HINSTANCE, uintptr_t>, HICON>& Cache() {
     static std::map<std::pair<HINSTANCE, uintptr_t>, HICON> cache;
@@ -34,14 +33,13 @@ std::map<std::pair<HINSTANCE, uintptr_t>, HICON>& Cache() {
 } // namespace gdi
 
 HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
-    if (!name)
-        return 0;
+    if (!name) return 0;
     // Named icons are cached by the text of their name.
-    uintptr_t key = IS_INTRESOURCE(name) ? uintptr_t(name) : std::hash<std::string>{}(name) | (uintptr_t(1) << 62);
+    uintptr_t key = IS_INTRESOURCE(name) ? uintptr_t(name)
+                                         : std::hash<std::string>{}(name) | (uintptr_t(1) << 62);
     auto& cache = gdi::Cache();
     auto it = cache.find({instance, key});
-    if (it != cache.end() && gdi::Find(it->second, gdi::Kind::Icon))
-        return it->second;
+    if (it != cache.end() && gdi::Find(it->second, gdi::Kind::Icon)) return it->second;
     std::optional<kernel::IconImage> image;
     if (!instance) {
         if (IS_INTRESOURCE(name) && user::SystemIcon)
@@ -56,8 +54,7 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
     o.kind = gdi::Kind::Icon;
     o.icon = std::make_shared<const kernel::IconImage>(std::move(*image));
     HICON icon = gdi::Add(std::move(o));
-    if (icon)
-        cache[{instance, key}] = icon;
+    if (icon) cache[{instance, key}] = icon;
     return icon;
 }
 
@@ -69,15 +66,13 @@ BOOL DestroyIcon(HICON icon) {
 BOOL DrawIcon(HDC handle, int x, int y, HICON icon) {
     gdi::DeviceContext* dc = gdi::FindDC(handle);
     const gdi::Object* o = gdi::Find(icon, gdi::Kind::Icon);
-    if (!dc || !o || !o->icon)
-        return FALSE;
-    if (!dc->surface)
-        return TRUE;
+    if (!dc || !o || !o->icon) return FALSE;
+    if (!dc->surface) return TRUE;
     const kernel::IconImage& image = *o->icon;
     std::vector<uint8_t> opaque(size_t(image.width) * image.height, 1);
     for (size_t i = 0; i < opaque.size() && i < image.opaque.size(); ++i)
         opaque[i] = image.opaque[i] ? 1 : 0;
-    dc->surface->driver().blit(dc->deviceX(x), dc->deviceY(y), image.pixels.data(), opaque.data(), image.width,
-                               image.height, image.width, dc->state.clip);
+    dc->surface->driver().blit(dc->deviceX(x), dc->deviceY(y), image.pixels.data(), opaque.data(),
+                               image.width, image.height, image.width, dc->state.clip);
     return TRUE;
 }

@@ -16,9 +16,9 @@
 namespace gdi {
 
 struct LineSpan {
-    int x = 0, y = 0;    // first visible pixel
-    int count = 0;       // pixels to plot; 0 when nothing is visible
-    bool xMajor = true;  // steps along x (else along y)
+    int x = 0, y = 0;         // first visible pixel
+    int count = 0;            // pixels to plot; 0 when nothing is visible
+    bool xMajor = true;       // steps along x (else along y)
     int stepX = 0, stepY = 0; // -1 or 1 (0 on the minor axis of a straight line)
     // Error state for the minor axis: after each major step, `error += increment`; when
     // error reaches `limit` the minor coordinate steps and error drops by limit.

@@ -4,12 +4,11 @@
 
 namespace gdi {
 
-void MemoryDriver::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip, uint32_t rgb) {
-    if (!framebuffer_.pixels)
-        return;
+void MemoryDriver::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip,
+                        uint32_t rgb) {
+    if (!framebuffer_.pixels) return;
     LineSpan span = ClipLine(x0, y0, x1, y1, Intersect(clip, bounds()));
-    if (span.count == 0)
-        return;
+    if (span.count == 0) return;
     uint32_t* pixels = framebuffer_.pixels;
     const int pitch = framebuffer_.pitch;
     WalkLine(span, [&](int x, int y) {
@@ -20,8 +19,7 @@ void MemoryDriver::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Re
 
 void MemoryDriver::fill(const Rect& rect, uint32_t rgb) {
     Rect r = Intersect(rect, bounds());
-    if (r.empty() || !framebuffer_.pixels)
-        return;
+    if (r.empty() || !framebuffer_.pixels) return;
     for (int y = r.top; y < r.bottom; ++y) {
         uint32_t* row = at(r.left, y);
         for (int x = 0; x < r.width(); ++x)
@@ -31,31 +29,27 @@ void MemoryDriver::fill(const Rect& rect, uint32_t rgb) {
 }
 
 void MemoryDriver::setPixel(int x, int y, uint32_t rgb) {
-    if (!framebuffer_.pixels || !bounds().contains(x, y))
-        return;
+    if (!framebuffer_.pixels || !bounds().contains(x, y)) return;
     *at(x, y) = rgb;
     tiles_.mark(x, y);
 }
 
 uint32_t MemoryDriver::pixel(int x, int y) {
-    if (!framebuffer_.pixels || !bounds().contains(x, y))
-        return 0;
+    if (!framebuffer_.pixels || !bounds().contains(x, y)) return 0;
     return *at(x, y);
 }
 
-void MemoryDriver::alphaMask(int x, int y, const uint8_t* alpha, int width, int height, int pitch, uint32_t rgb,
-                             const Rect& clip) {
+void MemoryDriver::alphaMask(int x, int y, const uint8_t* alpha, int width, int height, int pitch,
+                             uint32_t rgb, const Rect& clip) {
     Rect r = Intersect(Intersect(clip, bounds()), Rect{x, y, x + width, y + height});
-    if (r.empty() || !framebuffer_.pixels)
-        return;
+    if (r.empty() || !framebuffer_.pixels) return;
     const uint32_t sr = (rgb >> 16) & 0xFF, sg = (rgb >> 8) & 0xFF, sb = rgb & 0xFF;
     for (int py = r.top; py < r.bottom; ++py) {
         const uint8_t* src = alpha + size_t(py - y) * pitch;
         uint32_t* dst = at(0, py);
         for (int px = r.left; px < r.right; ++px) {
             uint32_t a = src[px - x];
-            if (a == 0)
-                continue;
+            if (a == 0) continue;
             if (a == 255) {
                 dst[px] = rgb;
                 continue;
@@ -71,18 +65,16 @@ void MemoryDriver::alphaMask(int x, int y, const uint8_t* alpha, int width, int 
     tiles_.markRect(r);
 }
 
-void MemoryDriver::blit(int x, int y, const uint32_t* pixels, const uint8_t* opaque, int width, int height, int pitch,
-                        const Rect& clip) {
+void MemoryDriver::blit(int x, int y, const uint32_t* pixels, const uint8_t* opaque, int width,
+                        int height, int pitch, const Rect& clip) {
     Rect r = Intersect(Intersect(clip, bounds()), Rect{x, y, x + width, y + height});
-    if (r.empty() || !framebuffer_.pixels)
-        return;
+    if (r.empty() || !framebuffer_.pixels) return;
     for (int py = r.top; py < r.bottom; ++py) {
         size_t srcRow = size_t(py - y) * pitch;
         uint32_t* dst = at(0, py);
         for (int px = r.left; px < r.right; ++px) {
             size_t s = srcRow + (px - x);
-            if (!opaque || opaque[s])
-                dst[px] = pixels[s] & 0xFFFFFF;
+            if (!opaque || opaque[s]) dst[px] = pixels[s] & 0xFFFFFF;
         }
     }
     tiles_.markRect(r);

@@ -13,14 +13,15 @@ class MemoryDriver final : public Driver {
     MemoryDriver(const backend::Framebuffer& framebuffer, TileMap& tiles)
         : framebuffer_(framebuffer), tiles_(tiles) {}
 
-    void line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip, uint32_t rgb) override;
+    void line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip,
+              uint32_t rgb) override;
     void fill(const Rect& rect, uint32_t rgb) override;
     void setPixel(int x, int y, uint32_t rgb) override;
     uint32_t pixel(int x, int y) override;
-    void alphaMask(int x, int y, const uint8_t* alpha, int width, int height, int pitch, uint32_t rgb,
-                   const Rect& clip) override;
-    void blit(int x, int y, const uint32_t* pixels, const uint8_t* opaque, int width, int height, int pitch,
-              const Rect& clip) override;
+    void alphaMask(int x, int y, const uint8_t* alpha, int width, int height, int pitch,
+                   uint32_t rgb, const Rect& clip) override;
+    void blit(int x, int y, const uint32_t* pixels, const uint8_t* opaque, int width, int height,
+              int pitch, const Rect& clip) override;
 
   private:
     Rect bounds() const { return Rect{0, 0, framebuffer_.width, framebuffer_.height}; }

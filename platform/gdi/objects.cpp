@@ -69,7 +69,9 @@ Table& Objects() {
 
 } // namespace
 
-Object* Find(HGDIOBJ handle) { return Objects().objects.get(handle); }
+Object* Find(HGDIOBJ handle) {
+    return Objects().objects.get(handle);
+}
 
 Object* Find(HGDIOBJ handle, Kind kind) {
     Object* o = Find(handle);
@@ -79,18 +81,18 @@ Object* Find(HGDIOBJ handle, Kind kind) {
 HGDIOBJ Add(Object object) {
     Kind kind = object.kind;
     HGDIOBJ h = Objects().objects.add(std::move(object));
-    if (h)
-        ++Objects().liveByKind[size_t(kind)];
+    if (h) ++Objects().liveByKind[size_t(kind)];
     return h;
 }
 
 HGDIOBJ Stock(int index) {
-    if (index < 0 || index > DEFAULT_PALETTE)
-        return 0;
+    if (index < 0 || index > DEFAULT_PALETTE) return 0;
     return Objects().stock[index];
 }
 
-size_t LiveObjects(Kind kind) { return Objects().liveByKind[size_t(kind)]; }
+size_t LiveObjects(Kind kind) {
+    return Objects().liveByKind[size_t(kind)];
+}
 
 uint32_t DeviceColour(COLORREF colour, HPALETTE palette) {
     if ((colour >> 24) == 1) {
@@ -113,12 +115,13 @@ uint32_t DeviceColour(COLORREF colour, HPALETTE palette) {
 using gdi::Kind;
 using gdi::Object;
 
-HGDIOBJ GetStockObject(int index) { return gdi::Stock(index); }
+HGDIOBJ GetStockObject(int index) {
+    return gdi::Stock(index);
+}
 
 HPEN CreatePen(int style, int width, COLORREF colour) {
     (void)width; // every pen is drawn one pixel wide
-    if (style != PS_SOLID && style != PS_NULL)
-        style = PS_SOLID;
+    if (style != PS_SOLID && style != PS_NULL) style = PS_SOLID;
     Object o;
     o.kind = Kind::Pen;
     o.style = style;
@@ -134,19 +137,17 @@ HBRUSH CreateSolidBrush(COLORREF colour) {
 }
 
 HPALETTE CreatePalette(const LOGPALETTE* palette) {
-    if (!palette || palette->palVersion != 0x300)
-        return 0;
+    if (!palette || palette->palVersion != 0x300) return 0;
     Object o;
     o.kind = Kind::Palette;
-    o.palette = std::make_shared<std::vector<PALETTEENTRY>>(palette->palPalEntry,
-                                                             palette->palPalEntry + palette->palNumEntries);
+    o.palette = std::make_shared<std::vector<PALETTEENTRY>>(
+        palette->palPalEntry, palette->palPalEntry + palette->palNumEntries);
     return gdi::Add(std::move(o));
 }
 
 BOOL DeleteObject(HGDIOBJ handle) {
     Object* o = gdi::Find(handle);
-    if (!o || o->stock || o->selected > 0 || o->kind == Kind::Icon)
-        return FALSE;
+    if (!o || o->stock || o->selected > 0 || o->kind == Kind::Icon) return FALSE;
     Kind kind = o->kind;
     gdi::Objects().objects.remove(handle);
     --gdi::Objects().liveByKind[size_t(kind)];

@@ -17,11 +17,9 @@ void Surface::refresh() {
 }
 
 void Surface::present() {
-    if (!tiles_.any())
-        return;
+    if (!tiles_.any()) return;
     tiles_.collect(changed_);
-    if (!changed_.empty())
-        backend::current().present(id_, changed_);
+    if (!changed_.empty()) backend::current().present(id_, changed_);
 }
 
 } // namespace gdi

@@ -23,6 +23,9 @@ class Surface {
     const backend::Framebuffer& framebuffer() const { return framebuffer_; }
     Rect bounds() const { return Rect{0, 0, framebuffer_.width, framebuffer_.height}; }
     Driver& driver() { return *driver_; }
+    // Puts another driver in place of the memory driver (a display server's drawing
+    // driver, say); it draws into the same frame and marks the same tiles as it sees fit.
+    void setDriver(std::unique_ptr<Driver> driver) { driver_ = std::move(driver); }
     TileMap& tiles() { return tiles_; }
 
     // Hands the changed parts to the backend; nothing when nothing changed.

@@ -14,28 +14,26 @@ namespace {
 
 // Draws one line of text with its cell's top-left corner at logical (x, y); with
 // `underline` >= 0 the character at that index gets an underline.
-void DrawLine(DeviceContext& dc, const FontFace& face, int x, int y, const char* text, int length, int underline,
-              const Rect& clip) {
-    if (!dc.surface)
-        return;
+void DrawLine(DeviceContext& dc, const FontFace& face, int x, int y, const char* text, int length,
+              int underline, const Rect& clip) {
+    if (!dc.surface) return;
     Driver& driver = dc.surface->driver();
     int dx = dc.deviceX(x), dy = dc.deviceY(y);
     int width = face.textWidth(text, length);
     if (dc.state.backMode == OPAQUE) {
         Rect cell = Intersect(Rect{dx, dy, dx + width, dy + face.height()}, clip);
-        if (!cell.empty())
-            driver.fill(cell, DeviceColour(dc.state.backColour, dc.state.palette));
+        if (!cell.empty()) driver.fill(cell, DeviceColour(dc.state.backColour, dc.state.palette));
     }
     uint32_t rgb = DeviceColour(dc.state.textColour, dc.state.palette);
     int pen = dx, baseline = dy + face.ascent();
     for (int i = 0; i < length; ++i) {
         const FontFace::Glyph& g = face.glyph(uint8_t(text[i]));
         if (g.width > 0)
-            driver.alphaMask(pen + g.left, baseline - g.top, g.alpha.data(), g.width, g.height, g.width, rgb, clip);
+            driver.alphaMask(pen + g.left, baseline - g.top, g.alpha.data(), g.width, g.height,
+                             g.width, rgb, clip);
         if (i == underline) {
             Rect line = Intersect(Rect{pen, baseline + 1, pen + g.advance, baseline + 2}, clip);
-            if (!line.empty())
-                driver.fill(line, rgb);
+            if (!line.empty()) driver.fill(line, rgb);
         }
         pen += g.advance;
     }
@@ -55,8 +53,7 @@ void StripPrefixes(const std::string& in, bool prefixes, TextLine& line) {
     for (size_t i = 0; i < in.size(); ++i) {
         if (prefixes && in[i] == '&' && i + 1 < in.size()) {
             ++i;
-            if (in[i] != '&')
-                line.underline = int(line.text.size());
+            if (in[i] != '&') line.underline = int(line.text.size());
         } else if (prefixes && in[i] == '&') {
             continue; // a lone "&" at the end shows nothing
         }
@@ -82,7 +79,8 @@ int WidthOf(const FontFace& face, const std::string& raw, bool prefixes, int tab
     return width;
 }
 
-std::vector<TextLine> LayOut(const FontFace& face, const char* text, int length, int maxWidth, UINT format) {
+std::vector<TextLine> LayOut(const FontFace& face, const char* text, int length, int maxWidth,
+                             UINT format) {
     const bool prefixes = !(format & DT_NOPREFIX);
     const int tabWidth = (format & DT_EXPANDTABS) ? 8 * face.averageWidth() : 0;
     std::vector<std::string> paragraphs;
@@ -90,8 +88,7 @@ std::vector<TextLine> LayOut(const FontFace& face, const char* text, int length,
     for (int i = 0; i < length; ++i) {
         char c = text[i];
         if (!(format & DT_SINGLELINE) && (c == '\n' || c == '\r')) {
-            if (c == '\r' && i + 1 < length && text[i + 1] == '\n')
-                ++i;
+            if (c == '\r' && i + 1 < length && text[i + 1] == '\n') ++i;
             paragraphs.push_back(current);
             current.clear();
             continue;
@@ -113,24 +110,20 @@ std::vector<TextLine> LayOut(const FontFace& face, const char* text, int length,
             size_t end = start, lastFit = std::string::npos;
             while (end <= p.size()) {
                 size_t next = p.find(' ', end);
-                if (next == std::string::npos)
-                    next = p.size();
+                if (next == std::string::npos) next = p.size();
                 if (WidthOf(face, p.substr(start, next - start), prefixes, tabWidth) > maxWidth &&
                     lastFit != std::string::npos)
                     break;
                 lastFit = next;
-                if (next == p.size())
-                    break;
+                if (next == p.size()) break;
                 end = next + 1;
             }
             raw.push_back(p.substr(start, lastFit - start));
-            if (lastFit >= p.size())
-                break;
+            if (lastFit >= p.size()) break;
             start = lastFit;
             while (start < p.size() && p[start] == ' ')
                 ++start;
-            if (start >= p.size())
-                break;
+            if (start >= p.size()) break;
         }
     }
 
@@ -139,7 +132,8 @@ std::vector<TextLine> LayOut(const FontFace& face, const char* text, int length,
         std::string expanded;
         for (char c : raw[i]) {
             if (c == '\t' && tabWidth > 0)
-                expanded.append(size_t(std::max(1, tabWidth / std::max(1, face.glyph(' ').advance))), ' ');
+                expanded.append(
+                    size_t(std::max(1, tabWidth / std::max(1, face.glyph(' ').advance))), ' ');
             else
                 expanded.push_back(c);
         }
@@ -154,11 +148,13 @@ std::vector<TextLine> LayOut(const FontFace& face, const char* text, int length,
 
 using gdi::DeviceContext;
 
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
-                 BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
-                 BYTE pitchAndFamily, LPCSTR faceName) {
-    (void)width, (void)escapement, (void)orientation, (void)italic, (void)underline, (void)strikeOut;
-    (void)charSet, (void)outPrecision, (void)clipPrecision, (void)quality, (void)pitchAndFamily, (void)faceName;
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                 BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
+                 BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR faceName) {
+    (void)width, (void)escapement, (void)orientation, (void)italic, (void)underline,
+        (void)strikeOut;
+    (void)charSet, (void)outPrecision, (void)clipPrecision, (void)quality, (void)pitchAndFamily,
+        (void)faceName;
     gdi::Object o;
     o.kind = gdi::Kind::Font;
     o.face = gdi::FontFace::Get(height, weight);
@@ -167,8 +163,7 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
 
 BOOL GetTextMetrics(HDC handle, TEXTMETRIC* metrics) {
     DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc || !metrics)
-        return FALSE;
+    if (!dc || !metrics) return FALSE;
     const gdi::FontFace& face = gdi::SelectedFace(*dc);
     metrics->tmHeight = int16_t(face.height());
     metrics->tmAscent = int16_t(face.ascent());
@@ -182,30 +177,24 @@ BOOL GetTextMetrics(HDC handle, TEXTMETRIC* metrics) {
 
 DWORD GetTextExtent(HDC handle, LPCSTR text, int length) {
     DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc || !text)
-        return 0;
+    if (!dc || !text) return 0;
     const gdi::FontFace& face = gdi::SelectedFace(*dc);
-    if (length < 0)
-        length = int(std::strlen(text));
+    if (length < 0) length = int(std::strlen(text));
     return MAKELONG(face.textWidth(text, length), face.height());
 }
 
 BOOL TextOut(HDC handle, int x, int y, LPCSTR text, int length) {
     DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc || !text)
-        return FALSE;
-    if (length < 0)
-        length = int(std::strlen(text));
+    if (!dc || !text) return FALSE;
+    if (length < 0) length = int(std::strlen(text));
     gdi::DrawLine(*dc, gdi::SelectedFace(*dc), x, y, text, length, -1, dc->state.clip);
     return TRUE;
 }
 
 int DrawText(HDC handle, LPCSTR text, int length, RECT* rect, UINT format) {
     DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc || !text || !rect)
-        return 0;
-    if (length < 0)
-        length = int(std::strlen(text));
+    if (!dc || !text || !rect) return 0;
+    if (length < 0) length = int(std::strlen(text));
     const gdi::FontFace& face = gdi::SelectedFace(*dc);
     auto lines = gdi::LayOut(face, text, length, rect->right - rect->left, format);
     const int lineHeight = face.height();
@@ -235,7 +224,8 @@ int DrawText(HDC handle, LPCSTR text, int length, RECT* rect, UINT format) {
             x = rect->left + (rect->right - rect->left - line.width) / 2;
         else if (format & DT_RIGHT)
             x = rect->right - line.width;
-        gdi::DrawLine(*dc, face, x, y, line.text.data(), int(line.text.size()), line.underline, clip);
+        gdi::DrawLine(*dc, face, x, y, line.text.data(), int(line.text.size()), line.underline,
+                      clip);
         y += lineHeight;
     }
     return total;

@@ -15,8 +15,7 @@ void TileMap::resize(int width, int height) {
 
 void TileMap::markRect(const Rect& rect) {
     Rect r = Intersect(rect, Rect{0, 0, width_, height_});
-    if (r.empty())
-        return;
+    if (r.empty()) return;
     int c0 = r.left >> kTileShift, c1 = (r.right - 1) >> kTileShift;
     int r0 = r.top >> kTileShift, r1 = (r.bottom - 1) >> kTileShift;
     for (int row = r0; row <= r1; ++row)
@@ -30,15 +29,14 @@ void TileMap::markAll() {
 }
 
 void TileMap::clear() {
-    if (any_)
-        std::fill(dirty_.begin(), dirty_.end(), uint8_t(0));
+    if (any_) std::fill(dirty_.begin(), dirty_.end(), uint8_t(0));
     any_ = false;
 }
 
-void TileMap::collect(std::vector<backend::PixelRect>& out, double wholeFrameShare, size_t maxRects) {
+void TileMap::collect(std::vector<backend::PixelRect>& out, double wholeFrameShare, size_t maxRects,
+                      long long rectCost) {
     out.clear();
-    if (!any_)
-        return;
+    if (!any_) return;
     // Runs of marked tiles per row, in tile units; a run continues a rectangle of the
     // row above when it spans exactly the same columns.
     runs_.clear();
@@ -70,8 +68,9 @@ void TileMap::collect(std::vector<backend::PixelRect>& out, double wholeFrameSha
         std::swap(openAbove_, openHere_);
     }
     clear();
-    long long total = (long long)columns_ * rows_;
-    if (runs_.size() > maxRects || double(area) > wholeFrameShare * double(total)) {
+    long long frame = (long long)width_ * height_;
+    long long cost = area * kTile * kTile + rectCost * (long long)runs_.size();
+    if (runs_.size() > maxRects || double(cost) > wholeFrameShare * double(frame)) {
         out.push_back(backend::PixelRect{0, 0, width_, height_});
         return;
     }

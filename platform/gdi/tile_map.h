@@ -20,7 +20,7 @@ class TileMap {
     static constexpr int kTile = 1 << kTileShift;
 
     void resize(int width, int height); // marks everything
-    void mark(int x, int y) {          // inside the frame
+    void mark(int x, int y) {           // inside the frame
         size_t index = size_t(y >> kTileShift) * columns_ + (x >> kTileShift);
         dirty_[index] = 1;
         any_ = true;
@@ -30,10 +30,13 @@ class TileMap {
     bool any() const { return any_; }
     void clear();
 
-    // The changed parts as rectangles (cleared afterwards). When they would cover more
-    // than `wholeFrameShare` of the frame, or need more than `maxRects`, the whole frame
-    // is given as one rectangle instead.
-    void collect(std::vector<backend::PixelRect>& out, double wholeFrameShare = 0.5, size_t maxRects = 64);
+    // The changed parts as rectangles (cleared afterwards). Each rectangle is counted as
+    // its area plus `rectCost` pixels (the fixed cost of one more update request); when
+    // the sum comes to more than `wholeFrameShare` of the frame, or more than `maxRects`
+    // rectangles are needed, the whole frame is given as one rectangle instead: one large
+    // copy is cheaper than many scattered ones.
+    void collect(std::vector<backend::PixelRect>& out, double wholeFrameShare = 0.6,
+                 size_t maxRects = 256, long long rectCost = 2048);
 
     int columns() const { return columns_; }
     int rows() const { return rows_; }

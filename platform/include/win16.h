@@ -588,6 +588,20 @@ void* LocalLock(HLOCAL memory);
 BOOL LocalUnlock(HLOCAL memory);
 HLOCAL LocalFree(HLOCAL memory);
 
+/* The platform's settings directory (the Windows directory), where a settings file named
+ * without a directory lives; the length copied, 0 when there is none. */
+UINT GetWindowsDirectory(LPSTR buffer, UINT size);
+
+/* Settings files. A plain file name is a file in the settings directory ($ZANDORINE_WINDIR,
+ * else $XDG_CONFIG_HOME/zandorine, else ~/.config/zandorine), matched without regard to case;
+ * relative names with a directory part denote no file. Section and key names ignore case; the
+ * first of duplicate sections or keys counts. GetPrivateProfileInt gives the decimal number at
+ * the start of the value cut to 16 bits, 0 when there is none, the default when the key is
+ * missing. GetPrivateProfileString cuts the value to bufferSize - 1 characters and gives the
+ * count; a null key lists the section's keys, a null section the sections (each name
+ * NUL-terminated, the list ended by another NUL). WritePrivateProfileString with a null text
+ * deletes the key, with a null key the section; it replaces the file atomically and gives FALSE
+ * when the file could not be written. */
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file);
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
                             int bufferSize, LPCSTR file);

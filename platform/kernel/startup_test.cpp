@@ -150,4 +150,12 @@ TEST_F(StartupTest, OtherDesktopsAreOtherInstances) {
     EXPECT_FALSE(SeesOtherInstance());
 }
 
+TEST_F(StartupTest, WithoutAUsableLockDirectoryTheModuleStillRuns) {
+    std::string notADirectory = locks / "file";
+    kernel_test::WriteBytes(notADirectory, "x");
+    ScopedEnvironment unusable("ZANDORINE_LOCK_DIR", notADirectory.c_str());
+    RunningInstance other;
+    EXPECT_FALSE(SeesOtherInstance()) << "no lock: every instance counts as the only one";
+}
+
 } // namespace

@@ -76,8 +76,6 @@ void WaitUntilHeard(backend::Backend& machine, const backend::AudioClip& clip) {
 extern "C" {
 
 BOOL sndPlaySound(LPCSTR sound, UINT flags) {
-    if (!backend::installed())
-        return FALSE;
     backend::Backend& machine = backend::current();
     if (sound == nullptr) {
         machine.stopAudio();

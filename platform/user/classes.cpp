@@ -6,11 +6,9 @@
 namespace user {
 
 std::shared_ptr<WindowClass> FindClass(LPCSTR name) {
-    if (!name || IS_INTRESOURCE(name))
-        return nullptr;
+    if (!name || IS_INTRESOURCE(name)) return nullptr;
     for (auto& cls : S().classes)
-        if (strcasecmp(cls->name.c_str(), name) == 0)
-            return cls;
+        if (strcasecmp(cls->name.c_str(), name) == 0) return cls;
     return nullptr;
 }
 
@@ -20,8 +18,7 @@ BOOL RegisterClass(const WNDCLASS* wc) {
     if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) ||
         !*wc->lpszClassName || wc->cbWndExtra < 0 || wc->cbClsExtra < 0)
         return FALSE;
-    if (user::FindClass(wc->lpszClassName))
-        return FALSE; // already registered
+    if (user::FindClass(wc->lpszClassName)) return FALSE; // already registered
     auto cls = std::make_shared<user::WindowClass>();
     cls->name = wc->lpszClassName;
     cls->style = wc->style;
@@ -39,16 +36,13 @@ BOOL RegisterClass(const WNDCLASS* wc) {
 BOOL UnregisterClass(LPCSTR className, HINSTANCE instance) {
     (void)instance;
     auto cls = user::FindClass(className);
-    if (!cls)
-        return FALSE;
+    if (!cls) return FALSE;
     // A class with windows still alive stays registered.
     bool used = false;
     user::S().windows.forEach([&](uint16_t, std::unique_ptr<user::Window>& w) {
-        if (w && w->cls == cls)
-            used = true;
+        if (w && w->cls == cls) used = true;
     });
-    if (used)
-        return FALSE;
+    if (used) return FALSE;
     auto& classes = user::S().classes;
     classes.erase(std::find(classes.begin(), classes.end(), cls));
     return TRUE;

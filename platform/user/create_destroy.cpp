@@ -26,8 +26,7 @@ void CreateNative(Window& w) {
         spec.startWithDesktopImage = true;
     }
     w.native = b.createWindow(spec);
-    if (w.native)
-        w.surface = std::make_unique<gdi::Surface>(w.native);
+    if (w.native) w.surface = std::make_unique<gdi::Surface>(w.native);
 }
 
 void DestroyNative(Window& w) {
@@ -35,27 +34,25 @@ void DestroyNative(Window& w) {
         gdi::DetachSurface(w.surface.get());
         w.surface.reset();
     }
-    if (w.native)
-        backend::current().destroyWindow(w.native);
+    if (w.native) backend::current().destroyWindow(w.native);
     w.native = 0;
 }
 
 Window* WindowOfNative(backend::NativeWindowId id) {
-    if (!id)
-        return nullptr;
+    if (!id) return nullptr;
     for (HWND h : S().topLevels)
-        if (Window* w = Find(h); w && w->native == id)
-            return w;
+        if (Window* w = Find(h); w && w->native == id) return w;
     return nullptr;
 }
 
 namespace {
 
 void Unlink(Window& w) {
-    auto drop = [&](std::vector<HWND>& list) { list.erase(std::remove(list.begin(), list.end(), w.handle), list.end()); };
+    auto drop = [&](std::vector<HWND>& list) {
+        list.erase(std::remove(list.begin(), list.end(), w.handle), list.end());
+    };
     if (w.isChild()) {
-        if (Window* parent = Find(w.parent))
-            drop(parent->children);
+        if (Window* parent = Find(w.parent)) drop(parent->children);
     } else {
         drop(S().topLevels);
     }
@@ -65,33 +62,28 @@ void Unlink(Window& w) {
 // gone.
 void Free(HWND hwnd) {
     Window* w = Find(hwnd);
-    if (!w)
-        return;
+    if (!w) return;
     SendMessage(hwnd, WM_NCDESTROY, 0, 0);
     w = Find(hwnd);
-    if (!w)
-        return;
+    if (!w) return;
     KillWindowTimers(hwnd);
     RemoveMessagesFor(hwnd);
     DestroyNative(*w);
     Unlink(*w);
-    if (S().lastPressWindow == hwnd)
-        S().lastPressValid = false;
+    if (S().lastPressWindow == hwnd) S().lastPressValid = false;
     S().windows.remove(hwnd);
 }
 
 void Destroy(HWND hwnd) {
     Window* w = Find(hwnd);
-    if (!w || w->destroying)
-        return;
+    if (!w || w->destroying) return;
     w->destroying = true;
 
     // Owned windows go first, as on the platform.
     if (!w->isChild()) {
         std::vector<HWND> owned;
         for (HWND h : S().topLevels)
-            if (Window* o = Find(h); o && o->owner == hwnd)
-                owned.push_back(h);
+            if (Window* o = Find(h); o && o->owner == hwnd) owned.push_back(h);
         for (HWND h : owned)
             Destroy(h);
     }
@@ -99,8 +91,7 @@ void Destroy(HWND hwnd) {
     // Off the screen: the window hands on the activation and what lay below it is
     // painted again.
     w = Find(hwnd);
-    if (!w)
-        return;
+    if (!w) return;
     if (w->visibleBit()) {
         w->style &= ~WS_VISIBLE;
         if (w->isChild()) {
@@ -112,14 +103,12 @@ void Destroy(HWND hwnd) {
             backend::current().showWindow(w->native, false);
         }
     }
-    if (!w->isChild() && S().active == hwnd)
-        ActivateAnother(hwnd);
+    if (!w->isChild() && S().active == hwnd) ActivateAnother(hwnd);
     ForgetInputState(hwnd);
 
     SendMessage(hwnd, WM_DESTROY, 0, 0);
     w = Find(hwnd);
-    if (!w)
-        return;
+    if (!w) return;
     std::vector<HWND> children = w->children;
     for (HWND child : children)
         Destroy(child);
@@ -131,14 +120,13 @@ void Destroy(HWND hwnd) {
 
 using user::Window;
 
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                    int height, HWND parent, HMENU menu, HINSTANCE instance, void* createParam) {
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                    void* createParam) {
     auto cls = user::FindClass(className);
-    if (!cls)
-        return 0;
+    if (!cls) return 0;
     Window* parentWindow = user::Find(parent);
-    if ((style & WS_CHILD) && !parentWindow)
-        return 0;
+    if ((style & WS_CHILD) && !parentWindow) return 0;
 
     auto owned = std::make_unique<Window>();
     Window& w = *owned;
@@ -170,8 +158,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     w.height = std::max(0, height);
 
     HWND hwnd = user::S().windows.add(std::move(owned));
-    if (!hwnd)
-        return 0;
+    if (!hwnd) return 0;
     Window* made = user::Find(hwnd);
     made->handle = hwnd;
     if (made->isChild())
@@ -198,39 +185,35 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         return 0;
     }
     made = user::Find(hwnd);
-    if (!made)
-        return 0;
-    if (!made->isChild())
-        user::CreateNative(*made);
+    if (!made) return 0;
+    if (!made->isChild()) user::CreateNative(*made);
     if (SendMessage(hwnd, WM_CREATE, 0, LPARAM(&cs)) == -1) {
         DestroyWindow(hwnd);
         return 0;
     }
     made = user::Find(hwnd);
-    if (!made)
-        return 0;
+    if (!made) return 0;
     SendMessage(hwnd, WM_SIZE, 0, MAKELPARAM(user::ClientWidth(*made), user::ClientHeight(*made)));
-    if (!user::Find(hwnd))
-        return 0;
+    if (!user::Find(hwnd)) return 0;
     SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(made->x, made->y));
-    if (!user::Find(hwnd))
-        return 0;
-    if (style & WS_VISIBLE)
-        ShowWindow(hwnd, SW_SHOW);
+    if (!user::Find(hwnd)) return 0;
+    if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
     return user::Find(hwnd) ? hwnd : 0;
 }
 
-HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height, HWND parent,
-                  HMENU menu, HINSTANCE instance, void* createParam) {
-    return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu, instance, createParam);
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                  int height, HWND parent, HMENU menu, HINSTANCE instance, void* createParam) {
+    return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menu,
+                          instance, createParam);
 }
 
 BOOL DestroyWindow(HWND hwnd) {
     Window* w = user::Find(hwnd);
-    if (!w || w->destroying)
-        return FALSE;
+    if (!w || w->destroying) return FALSE;
     user::Destroy(hwnd);
     return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return user::Find(hwnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND hwnd) {
+    return user::Find(hwnd) ? TRUE : FALSE;
+}

@@ -29,15 +29,13 @@ HCURSOR SetCursor(HCURSOR cursor) {
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     // The system cursors all show as the arrow; modules bring no cursors of their own.
-    if (instance || !IS_INTRESOURCE(name))
-        return 0;
+    if (instance || !IS_INTRESOURCE(name)) return 0;
     uintptr_t id = uintptr_t(name);
     return id >= 32512 && id <= 32650 ? user::kArrow : 0;
 }
 
 void GetCursorPos(POINT* point) {
-    if (!point)
-        return;
+    if (!point) return;
     int x, y;
     backend::current().cursorPos(x, y);
     point->x = int16_t(x);

@@ -20,8 +20,7 @@ SystemMenuHandler systemMenuHandler = nullptr;
 LRESULT SetText(Window& w, LPCSTR text) {
     w.text = text ? text : "";
     if (!w.isChild()) {
-        if (w.native)
-            backend::current().setWindowTitle(w.native, w.text);
+        if (w.native) backend::current().setWindowTitle(w.native, w.text);
         if (w.style & WS_CAPTION) {
             w.frameDirty = true;
             PaintFrameIfNeeded(w);
@@ -31,8 +30,7 @@ LRESULT SetText(Window& w, LPCSTR text) {
 }
 
 LRESULT HitTestCode(Window& w, LPARAM lParam) {
-    if (w.isChild() || !nonclient::HitTest)
-        return HTCLIENT;
+    if (w.isChild() || !nonclient::HitTest) return HTCLIENT;
     int sx = int16_t(LOWORD(lParam)), sy = int16_t(HIWORD(lParam));
     switch (nonclient::HitTest(w.handle, sx - w.x, sy - w.y)) {
     case nonclient::Hit::Client:
@@ -72,15 +70,17 @@ LRESULT SystemCommand(Window& w, WPARAM command) {
 
 } // namespace
 
-void SetSystemMenuHandler(SystemMenuHandler handler) { systemMenuHandler = handler; }
-SystemMenuHandler GetSystemMenuHandler() { return systemMenuHandler; }
+void SetSystemMenuHandler(SystemMenuHandler handler) {
+    systemMenuHandler = handler;
+}
+SystemMenuHandler GetSystemMenuHandler() {
+    return systemMenuHandler;
+}
 
 void PaintFrameIfNeeded(Window& w) {
-    if (!w.frameDirty)
-        return;
+    if (!w.frameDirty) return;
     w.frameDirty = false;
-    if (!w.isChild() && IsShown(w))
-        SendMessage(w.handle, WM_NCPAINT, 0, 0);
+    if (!w.isChild() && IsShown(w)) SendMessage(w.handle, WM_NCPAINT, 0, 0);
 }
 
 } // namespace user
@@ -89,13 +89,11 @@ using user::Window;
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = user::Find(hwnd);
-    if (!w)
-        return 0;
+    if (!w) return 0;
     switch (message) {
     case WM_NCCREATE: {
         auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
-            w->text = cs->lpszName;
+        if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
         return TRUE;
     }
     case WM_CLOSE:
@@ -103,8 +101,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND: {
         HBRUSH brush = w->cls ? w->cls->background : 0;
-        if (!brush)
-            return 0;
+        if (!brush) return 0;
         RECT r;
         GetClientRect(hwnd, &r);
         FillRect(HDC(wParam), &r, brush);
@@ -119,8 +116,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCPAINT:
         if (!w->isChild() && user::nonclient::Paint) {
             user::Insets f = user::FrameOf(*w);
-            if (f.left || f.top || f.right || f.bottom)
-                user::nonclient::Paint(hwnd, w->activeLook);
+            if (f.left || f.top || f.right || f.bottom) user::nonclient::Paint(hwnd, w->activeLook);
         }
         return 0;
     case WM_NCACTIVATE:
@@ -131,8 +127,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return TRUE;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE)
-            SetFocus(hwnd);
+        if (LOWORD(wParam) != WA_INACTIVE) SetFocus(hwnd);
         return 0;
     case WM_MOUSEACTIVATE:
         return 1; // MA_ACTIVATE
@@ -161,21 +156,18 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
         return 0;
     case WM_NCLBUTTONDBLCLK:
-        if (wParam == HTSYSMENU)
-            SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        if (wParam == HTSYSMENU) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
         return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (lParam & (1L << 29))) {
             Window* top = user::TopLevelOf(hwnd);
-            if (top)
-                SendMessage(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+            if (top) SendMessage(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
         return 0;
     case WM_SYSCHAR:
         if (wParam == ' ') {
             Window* top = user::TopLevelOf(hwnd);
-            if (top)
-                SendMessage(top->handle, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+            if (top) SendMessage(top->handle, WM_SYSCOMMAND, SC_KEYMENU, ' ');
         }
         return 0;
     case WM_SYSCOMMAND:
@@ -184,8 +176,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return user::SetText(*w, reinterpret_cast<LPCSTR>(lParam));
     case WM_GETTEXT: {
         char* buffer = reinterpret_cast<char*>(lParam);
-        if (!buffer || wParam == 0)
-            return 0;
+        if (!buffer || wParam == 0) return 0;
         size_t n = std::min(size_t(wParam) - 1, w->text.size());
         std::memcpy(buffer, w->text.data(), n);
         buffer[n] = 0;

@@ -8,12 +8,10 @@ namespace user {
 
 bool GetDrawTarget(HWND hwnd, bool wholeWindow, DrawTarget& out) {
     Window* w = Find(hwnd);
-    if (!w)
-        return false;
+    if (!w) return false;
     out = DrawTarget{};
     Window* top = TopLevelOf(hwnd);
-    if (!top || !top->surface)
-        return true; // a window without pixels yet: drawing does nothing
+    if (!top || !top->surface) return true; // a window without pixels yet: drawing does nothing
     out.surface = top->surface.get();
     // Device coordinates are relative to the top-level window's corner.
     int topX, topY, x, y;
@@ -24,13 +22,13 @@ bool GetDrawTarget(HWND hwnd, bool wholeWindow, DrawTarget& out) {
         ClientOrigin(*w, x, y);
     out.originX = x - topX;
     out.originY = y - topY;
-    if (!IsShown(*w))
-        return true; // hidden: nothing shows
+    if (!IsShown(*w)) return true; // hidden: nothing shows
     int width = wholeWindow ? w->width : ClientWidth(*w);
     int height = wholeWindow ? w->height : ClientHeight(*w);
     gdi::Rect clip{out.originX, out.originY, out.originX + width, out.originY + height};
     // A child shows only within the client areas of its parents.
-    for (Window* p = w->isChild() ? Find(w->parent) : nullptr; p; p = p->isChild() ? Find(p->parent) : nullptr) {
+    for (Window* p = w->isChild() ? Find(w->parent) : nullptr; p;
+         p = p->isChild() ? Find(p->parent) : nullptr) {
         int px, py;
         ClientOrigin(*p, px, py);
         px -= topX;
@@ -46,8 +44,7 @@ bool GetDrawTarget(HWND hwnd, bool wholeWindow, DrawTarget& out) {
 using user::Window;
 
 void GetClientRect(HWND hwnd, RECT* rect) {
-    if (!rect)
-        return;
+    if (!rect) return;
     *rect = RECT{0, 0, 0, 0};
     if (Window* w = user::Find(hwnd)) {
         rect->right = int16_t(user::ClientWidth(*w));
@@ -56,8 +53,7 @@ void GetClientRect(HWND hwnd, RECT* rect) {
 }
 
 void GetWindowRect(HWND hwnd, RECT* rect) {
-    if (!rect)
-        return;
+    if (!rect) return;
     *rect = RECT{0, 0, 0, 0};
     if (Window* w = user::Find(hwnd)) {
         int x, y;
@@ -68,8 +64,7 @@ void GetWindowRect(HWND hwnd, RECT* rect) {
 
 void ClientToScreen(HWND hwnd, POINT* point) {
     Window* w = user::Find(hwnd);
-    if (!w || !point)
-        return;
+    if (!w || !point) return;
     int x, y;
     user::ClientOrigin(*w, x, y);
     point->x = int16_t(point->x + x);
@@ -78,8 +73,7 @@ void ClientToScreen(HWND hwnd, POINT* point) {
 
 void ScreenToClient(HWND hwnd, POINT* point) {
     Window* w = user::Find(hwnd);
-    if (!w || !point)
-        return;
+    if (!w || !point) return;
     int x, y;
     user::ClientOrigin(*w, x, y);
     point->x = int16_t(point->x - x);
@@ -88,14 +82,12 @@ void ScreenToClient(HWND hwnd, POINT* point) {
 
 void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     Window* w = user::Find(hwnd);
-    if (!w)
-        return;
+    if (!w) return;
     width = std::max(0, width);
     height = std::max(0, height);
     bool moved = x != w->x || y != w->y;
     bool resized = width != w->width || height != w->height;
-    if (!moved && !resized)
-        return;
+    if (!moved && !resized) return;
     if (w->isChild() && IsWindowVisible(hwnd)) {
         // The parent shows through where the child was.
         if (Window* parent = user::Find(w->parent)) {
@@ -109,13 +101,10 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     w->height = height;
     if (!w->isChild() && w->native) {
         backend::current().moveWindow(w->native, x, y, std::max(1, width), std::max(1, height));
-        if (w->surface)
-            w->surface->refresh();
+        if (w->surface) w->surface->refresh();
     }
-    if (resized || repaint || w->isChild())
-        user::InvalidateFrame(*w);
-    if (moved)
-        SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(x, y));
+    if (resized || repaint || w->isChild()) user::InvalidateFrame(*w);
+    if (moved) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(x, y));
     if (resized && user::Find(hwnd))
         SendMessage(hwnd, WM_SIZE, 0, MAKELPARAM(user::ClientWidth(*w), user::ClientHeight(*w)));
 }
@@ -124,9 +113,9 @@ HWND WindowFromPoint(POINT point) {
     auto& tops = user::S().topLevels;
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         Window* w = user::Find(*it);
-        if (!w || !w->visibleBit())
-            continue;
-        if (point.x < w->x || point.x >= w->x + w->width || point.y < w->y || point.y >= w->y + w->height)
+        if (!w || !w->visibleBit()) continue;
+        if (point.x < w->x || point.x >= w->x + w->width || point.y < w->y ||
+            point.y >= w->y + w->height)
             continue;
         // The deepest visible child under the point.
         Window* hit = w;
@@ -136,10 +125,10 @@ HWND WindowFromPoint(POINT point) {
             user::ClientOrigin(*hit, cx, cy);
             for (auto c = hit->children.rbegin(); c != hit->children.rend(); ++c) {
                 Window* child = user::Find(*c);
-                if (!child || !child->visibleBit())
-                    continue;
+                if (!child || !child->visibleBit()) continue;
                 int lx = point.x - cx, ly = point.y - cy;
-                if (lx >= child->x && lx < child->x + child->width && ly >= child->y && ly < child->y + child->height) {
+                if (lx >= child->x && lx < child->x + child->width && ly >= child->y &&
+                    ly < child->y + child->height) {
                     hit = child;
                     descended = true;
                     break;

@@ -46,14 +46,11 @@ template <class T> class HandleTable {
         Slot* slot = find(handle);
         return slot ? &slot->value : nullptr;
     }
-    const T* get(uint16_t handle) const {
-        return const_cast<HandleTable*>(this)->get(handle);
-    }
+    const T* get(uint16_t handle) const { return const_cast<HandleTable*>(this)->get(handle); }
 
     bool remove(uint16_t handle) {
         Slot* slot = find(handle);
-        if (!slot)
-            return false;
+        if (!slot) return false;
         slot->used = false;
         slot->value = T{};
         uint32_t index = handle - first_;
@@ -68,8 +65,7 @@ template <class T> class HandleTable {
     // Calls f(handle, value) for every live object in handle order.
     template <class F> void forEach(F&& f) {
         for (size_t i = 0; i < slots_.size(); ++i)
-            if (slots_[i].used)
-                f(uint16_t(first_ + i), slots_[i].value);
+            if (slots_[i].used) f(uint16_t(first_ + i), slots_[i].value);
     }
 
   private:
@@ -78,8 +74,7 @@ template <class T> class HandleTable {
         T value{};
     };
     Slot* find(uint16_t handle) {
-        if (handle < first_ || size_t(handle - first_) >= slots_.size())
-            return nullptr;
+        if (handle < first_ || size_t(handle - first_) >= slots_.size()) return nullptr;
         Slot& slot = slots_[handle - first_];
         return slot.used ? &slot : nullptr;
     }

@@ -13,16 +13,14 @@ namespace user {
 
 LRESULT CallMessageFilter(MSG* message, int code) {
     auto& hooks = S().filterHooks;
-    if (hooks.empty() || !message)
-        return 0;
+    if (hooks.empty() || !message) return 0;
     return hooks.back()(code, 0, LPARAM(message));
 }
 
 } // namespace user
 
 HHOOK SetWindowsHook(int hookType, HOOKPROC proc) {
-    if (hookType != WH_MSGFILTER || !proc)
-        return nullptr;
+    if (hookType != WH_MSGFILTER || !proc) return nullptr;
     auto& s = user::S();
     HOOKPROC previous = s.filterHooks.empty() ? nullptr : s.filterHooks.back();
     s.filterHooks.push_back(proc);
@@ -32,11 +30,9 @@ HHOOK SetWindowsHook(int hookType, HOOKPROC proc) {
 
 BOOL UnhookWindowsHook(int hookType, HOOKPROC proc) {
     auto& s = user::S();
-    if (hookType != WH_MSGFILTER)
-        return FALSE;
+    if (hookType != WH_MSGFILTER) return FALSE;
     auto it = std::find(s.filterHooks.begin(), s.filterHooks.end(), proc);
-    if (it == s.filterHooks.end())
-        return FALSE;
+    if (it == s.filterHooks.end()) return FALSE;
     HOOKPROC next = it == s.filterHooks.begin() ? nullptr : *(it - 1);
     s.filterHooks.erase(it);
     s.removedHooks[proc] = next;
@@ -44,8 +40,7 @@ BOOL UnhookWindowsHook(int hookType, HOOKPROC proc) {
 }
 
 LRESULT DefHookProc(int code, WPARAM wParam, LPARAM lParam, HHOOK* nextHook) {
-    if (!nextHook)
-        return 0;
+    if (!nextHook) return 0;
     auto& s = user::S();
     // Skip links that were removed since the caller stored them.
     for (int guard = 0; *nextHook && guard < 64; ++guard) {

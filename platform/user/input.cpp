@@ -23,12 +23,9 @@ bool ctrlHeld = false;
 
 LPARAM KeyData(const backend::Event& e, bool up) {
     uint32_t data = 1; // repeat count
-    if (e.modifiers & backend::ModAlt)
-        data |= 1u << 29;
-    if (up || e.repeat)
-        data |= 1u << 30;
-    if (up)
-        data |= 1u << 31;
+    if (e.modifiers & backend::ModAlt) data |= 1u << 29;
+    if (up || e.repeat) data |= 1u << 30;
+    if (up) data |= 1u << 31;
     return LPARAM(int32_t(data));
 }
 
@@ -49,31 +46,25 @@ void Key(const backend::Event& e) {
         target = Find(s.active) ? s.active : 0;
         system = true; // with no focus, the active window gets system keys
     }
-    if (!target)
-        return;
+    if (!target) return;
     UINT message = system ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (up ? WM_KEYUP : WM_KEYDOWN);
     PostInput(target, message, WPARAM(e.vk), KeyData(e, up));
 }
 
 void Text(const backend::Event& e) {
     // Alt and Ctrl combinations are keys, not text (Alt+letter becomes WM_SYSCHAR).
-    if (altHeld || ctrlHeld)
-        return;
+    if (altHeld || ctrlHeld) return;
     State& s = S();
     HWND target = Find(s.focus) ? s.focus : 0;
-    if (!target)
-        return;
+    if (!target) return;
     for (char c : e.text)
-        if (uint8_t(c) >= 0x20)
-            PostInput(target, WM_CHAR, WPARAM(uint8_t(c)), 1);
+        if (uint8_t(c) >= 0x20) PostInput(target, WM_CHAR, WPARAM(uint8_t(c)), 1);
 }
 
 WPARAM MouseKeys(unsigned modifiers) {
     WPARAM keys = S().buttons;
-    if (modifiers & backend::ModShift)
-        keys |= MK_SHIFT;
-    if (modifiers & backend::ModCtrl)
-        keys |= MK_CONTROL;
+    if (modifiers & backend::ModShift) keys |= MK_SHIFT;
+    if (modifiers & backend::ModCtrl) keys |= MK_CONTROL;
     return keys;
 }
 
@@ -81,8 +72,7 @@ WPARAM MouseKeys(unsigned modifiers) {
 // the hit-test code it answered.
 HWND MouseTarget(Window& top, int sx, int sy, LRESULT& hit) {
     hit = SendMessage(top.handle, WM_NCHITTEST, 0, MAKELPARAM(sx, sy));
-    if (hit != HTCLIENT)
-        return top.handle;
+    if (hit != HTCLIENT) return top.handle;
     Window* w = &top;
     for (bool descended = true; descended;) {
         descended = false;
@@ -90,14 +80,13 @@ HWND MouseTarget(Window& top, int sx, int sy, LRESULT& hit) {
         ClientOrigin(*w, cx, cy);
         for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
             Window* child = Find(*it);
-            if (!child || !child->visibleBit())
-                continue;
+            if (!child || !child->visibleBit()) continue;
             int lx = sx - cx, ly = sy - cy;
-            if (lx < child->x || lx >= child->x + child->width || ly < child->y || ly >= child->y + child->height)
+            if (lx < child->x || lx >= child->x + child->width || ly < child->y ||
+                ly >= child->y + child->height)
                 continue;
             LRESULT childHit = SendMessage(child->handle, WM_NCHITTEST, 0, MAKELPARAM(sx, sy));
-            if (childHit == HTTRANSPARENT)
-                continue;
+            if (childHit == HTTRANSPARENT) continue;
             w = child;
             hit = childHit;
             descended = true;
@@ -156,13 +145,11 @@ void Mouse(const backend::Event& e) {
     if (Find(s.capture)) {
         target = s.capture;
     } else {
-        if (!top || !top->visibleBit())
-            return;
+        if (!top || !top->visibleBit()) return;
         target = MouseTarget(*top, sx, sy, hit);
     }
     Window* w = Find(target);
-    if (!w)
-        return;
+    if (!w) return;
     Window* targetTop = TopLevelOf(target);
 
     UINT message;
@@ -179,22 +166,21 @@ void Mouse(const backend::Event& e) {
             }
             if (targetTop->handle != s.active) {
                 Activate(targetTop->handle, WA_CLICKACTIVE, false);
-                if (!(w = Find(target)))
-                    return;
+                if (!(w = Find(target))) return;
             }
         } else if (!w->enabled()) {
             return;
         }
         bool doubleClick = false;
-        if (down && w->cls && (w->cls->style & CS_DBLCLKS) && s.lastPressValid && s.lastPressWindow == target &&
+        if (down && w->cls && (w->cls->style & CS_DBLCLKS) && s.lastPressValid &&
+            s.lastPressWindow == target &&
             s.lastPressMessage == ButtonMessage(e.button, true, false) &&
             backend::current().nowMs() - s.lastPressTime <= kDoubleClickMs &&
             std::abs(sx - s.lastPressX) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
             std::abs(sy - s.lastPressY) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2)
             doubleClick = true;
         message = ButtonMessage(e.button, down, doubleClick);
-        if (!message)
-            return;
+        if (!message) return;
         if (down) {
             // A double click ends the sequence; the next press starts a new one.
             s.lastPressValid = !doubleClick;
@@ -205,16 +191,14 @@ void Mouse(const backend::Event& e) {
             s.lastPressY = sy;
         }
         if (hit != HTCLIENT) {
-            if (e.button != 1)
-                return; // the frame answers the left button only
+            if (e.button != 1) return; // the frame answers the left button only
             message = message - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN;
         }
     }
 
     if (!Find(s.capture))
         SendMessage(target, WM_SETCURSOR, WPARAM(target), MAKELPARAM(WORD(int16_t(hit)), message));
-    if (!(w = Find(target)))
-        return;
+    if (!(w = Find(target))) return;
     if (hit != HTCLIENT) {
         PostInput(target, message, WPARAM(int16_t(hit)), MAKELPARAM(sx, sy));
     } else {
@@ -228,28 +212,21 @@ void FocusGained(const backend::Event& e) {
     State& s = S();
     s.focusLossPending = false;
     Window* w = WindowOfNative(e.window);
-    if (!w)
-        return;
+    if (!w) return;
     HWND target = w->handle;
-    if (!w->enabled())
-        target = EnabledPopupOf(w->handle);
-    if (!target)
-        return;
+    if (!w->enabled()) target = EnabledPopupOf(w->handle);
+    if (!target) return;
     if (!s.appActive && s.active == target) {
         // Coming back to the window that was active when the program lost the focus.
         s.appActive = true;
         std::vector<HWND> tops = s.topLevels;
         for (HWND h : tops)
-            if (Find(h))
-                SendMessage(h, WM_ACTIVATEAPP, TRUE, 0);
-        if (Find(target))
-            SendMessage(target, WM_NCACTIVATE, TRUE, 0);
-        if (Find(target))
-            SendMessage(target, WM_ACTIVATE, WA_ACTIVE, 0);
+            if (Find(h)) SendMessage(h, WM_ACTIVATEAPP, TRUE, 0);
+        if (Find(target)) SendMessage(target, WM_NCACTIVATE, TRUE, 0);
+        if (Find(target)) SendMessage(target, WM_ACTIVATE, WA_ACTIVE, 0);
         return;
     }
-    if (s.active != target)
-        Activate(target, WA_ACTIVE, false);
+    if (s.active != target) Activate(target, WA_ACTIVE, false);
 }
 
 } // namespace
@@ -275,16 +252,14 @@ void HandleBackendEvent(const backend::Event& e) {
     case EventType::FocusLost:
         // Acted on when the queue runs dry: a FocusGained for another of our windows
         // usually follows at once, and then the program never lost the focus.
-        if (WindowOfNative(e.window))
-            S().focusLossPending = true;
+        if (WindowOfNative(e.window)) S().focusLossPending = true;
         break;
     case EventType::CloseRequest:
         if (Window* w = WindowOfNative(e.window))
             PostMessage(w->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case EventType::Exposed:
-        if (Window* w = WindowOfNative(e.window); w && w->surface)
-            w->surface->tiles().markAll();
+        if (Window* w = WindowOfNative(e.window); w && w->surface) w->surface->tiles().markAll();
         break;
     case EventType::Quit:
         PostQuitMessage(0);

@@ -65,7 +65,6 @@ DWORD GetSysColor(int index) {
         RGB(0, 0, 0),       // COLOR_INACTIVECAPTIONTEXT
         RGB(255, 255, 255), // COLOR_BTNHIGHLIGHT
     };
-    if (index < 0 || index >= int(sizeof colours / sizeof colours[0]))
-        return 0;
+    if (index < 0 || index >= int(sizeof colours / sizeof colours[0])) return 0;
     return colours[index];
 }

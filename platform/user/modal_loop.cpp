@@ -17,15 +17,12 @@ bool RunModalLoop(const ModalLoop& loop) {
             quit = true;
             break;
         }
-        if (CallMessageFilter(&msg, loop.filterCode))
-            continue;
-        if (loop.preDispatch && loop.preDispatch(msg))
-            continue;
+        if (CallMessageFilter(&msg, loop.filterCode)) continue;
+        if (loop.preDispatch && loop.preDispatch(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
-    if (disabledOwner && IsWindow(loop.owner))
-        EnableWindow(loop.owner, TRUE);
+    if (disabledOwner && IsWindow(loop.owner)) EnableWindow(loop.owner, TRUE);
     return !quit;
 }
 

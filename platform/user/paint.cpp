@@ -15,18 +15,15 @@ namespace user {
 void Invalidate(Window& w, const gdi::Rect* clientRect, bool erase) {
     gdi::Rect client{0, 0, ClientWidth(w), ClientHeight(w)};
     gdi::Rect r = clientRect ? gdi::Intersect(*clientRect, client) : client;
-    if (r.empty())
-        return;
+    if (r.empty()) return;
     w.update = gdi::Union(w.update, r);
     w.updateErase = w.updateErase || erase;
     for (HWND h : w.children) {
         Window* child = Find(h);
-        if (!child || !child->visibleBit())
-            continue;
-        gdi::Rect inChild = gdi::Intersect(r, gdi::Rect{child->x, child->y, child->x + child->width,
-                                                        child->y + child->height});
-        if (inChild.empty())
-            continue;
+        if (!child || !child->visibleBit()) continue;
+        gdi::Rect inChild = gdi::Intersect(
+            r, gdi::Rect{child->x, child->y, child->x + child->width, child->y + child->height});
+        if (inChild.empty()) continue;
         Insets f = FrameOf(*child);
         gdi::Rect local{inChild.left - child->x - f.left, inChild.top - child->y - f.top,
                         inChild.right - child->x - f.left, inChild.bottom - child->y - f.top};
@@ -35,8 +32,7 @@ void Invalidate(Window& w, const gdi::Rect* clientRect, bool erase) {
 }
 
 void InvalidateFrame(Window& w) {
-    if (!w.isChild())
-        w.frameDirty = true;
+    if (!w.isChild()) w.frameDirty = true;
     Invalidate(w, nullptr, true);
 }
 
@@ -44,15 +40,12 @@ namespace {
 
 // Pre-order: a window before its children.
 Window* FindUnpainted(Window& w, HWND filter) {
-    if (!w.visibleBit())
-        return nullptr;
+    if (!w.visibleBit()) return nullptr;
     bool wanted = !filter || IsWithin(w.handle, filter);
-    if (wanted && (w.frameDirty || !w.update.empty()))
-        return &w;
+    if (wanted && (w.frameDirty || !w.update.empty())) return &w;
     for (HWND h : w.children)
         if (Window* child = Find(h))
-            if (Window* found = FindUnpainted(*child, filter))
-                return found;
+            if (Window* found = FindUnpainted(*child, filter)) return found;
     return nullptr;
 }
 
@@ -64,10 +57,8 @@ bool NextPaintMessage(HWND filter, MSG& out) {
         Window* target = nullptr;
         for (HWND h : S().topLevels)
             if (Window* w = Find(h))
-                if ((target = FindUnpainted(*w, filter)))
-                    break;
-        if (!target)
-            return false;
+                if ((target = FindUnpainted(*w, filter))) break;
+        if (!target) return false;
         if (target->frameDirty) {
             PaintFrameIfNeeded(*target);
             continue;
@@ -83,8 +74,7 @@ bool NextPaintMessage(HWND filter, MSG& out) {
 
 void PresentAll() {
     for (HWND h : S().topLevels)
-        if (Window* w = Find(h); w && w->surface)
-            w->surface->present();
+        if (Window* w = Find(h); w && w->surface) w->surface->present();
     S().lastPresentMs = backend::current().nowMs();
     S().messagesSincePresent = 0;
 }
@@ -96,13 +86,11 @@ using user::Window;
 void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     if (!hwnd) {
         for (HWND h : user::S().topLevels)
-            if (Window* w = user::Find(h))
-                user::InvalidateFrame(*w);
+            if (Window* w = user::Find(h)) user::InvalidateFrame(*w);
         return;
     }
     Window* w = user::Find(hwnd);
-    if (!w)
-        return;
+    if (!w) return;
     if (rect) {
         gdi::Rect r{rect->left, rect->top, rect->right, rect->bottom};
         user::Invalidate(*w, &r, erase != 0);
@@ -113,13 +101,10 @@ void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
 
 void UpdateWindow(HWND hwnd) {
     Window* w = user::Find(hwnd);
-    if (!w || !user::IsShown(*w))
-        return;
+    if (!w || !user::IsShown(*w)) return;
     user::PaintFrameIfNeeded(*w);
-    if ((w = user::Find(hwnd)) && !w->update.empty())
-        SendMessage(hwnd, WM_PAINT, 0, 0);
-    if (!(w = user::Find(hwnd)))
-        return;
+    if ((w = user::Find(hwnd)) && !w->update.empty()) SendMessage(hwnd, WM_PAINT, 0, 0);
+    if (!(w = user::Find(hwnd))) return;
     std::vector<HWND> children = w->children;
     for (HWND child : children)
         UpdateWindow(child);
@@ -127,32 +112,28 @@ void UpdateWindow(HWND hwnd) {
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     Window* w = user::Find(hwnd);
-    if (!w || !paint)
-        return 0;
+    if (!w || !paint) return 0;
     user::PaintFrameIfNeeded(*w);
-    if (!(w = user::Find(hwnd)))
-        return 0;
+    if (!(w = user::Find(hwnd))) return 0;
     gdi::Rect update = w->update;
     bool erase = w->updateErase;
     w->update = gdi::Rect{};
     w->updateErase = false;
     HDC dc = GetDC(hwnd);
-    if (!dc)
-        return 0;
+    if (!dc) return 0;
     if (gdi::DeviceContext* context = gdi::FindDC(dc)) {
-        gdi::Rect device{context->deviceX(update.left), context->deviceY(update.top), context->deviceX(update.right),
-                         context->deviceY(update.bottom)};
+        gdi::Rect device{context->deviceX(update.left), context->deviceY(update.top),
+                         context->deviceX(update.right), context->deviceY(update.bottom)};
         context->state.clip = gdi::Intersect(context->state.clip, device);
     }
     paint->hdc = dc;
-    paint->rcPaint = RECT{int16_t(update.left), int16_t(update.top), int16_t(update.right), int16_t(update.bottom)};
+    paint->rcPaint = RECT{int16_t(update.left), int16_t(update.top), int16_t(update.right),
+                          int16_t(update.bottom)};
     paint->fErase = FALSE;
-    if (erase)
-        paint->fErase = SendMessage(hwnd, WM_ERASEBKGND, WPARAM(dc), 0) ? FALSE : TRUE;
+    if (erase) paint->fErase = SendMessage(hwnd, WM_ERASEBKGND, WPARAM(dc), 0) ? FALSE : TRUE;
     return dc;
 }
 
 void EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
-    if (paint && paint->hdc)
-        ReleaseDC(hwnd, paint->hdc);
+    if (paint && paint->hdc) ReleaseDC(hwnd, paint->hdc);
 }

@@ -19,23 +19,18 @@ constexpr int kMessagesPerPresent = 200;
 constexpr uint32_t kPresentIntervalMs = 50;
 
 bool Matches(const MSG& m, HWND filter, UINT first, UINT last) {
-    if (m.message == WM_QUIT)
-        return true;
-    if (filter && !IsWithin(m.hwnd, filter))
-        return false;
-    if (first == 0 && last == 0)
-        return true;
+    if (m.message == WM_QUIT) return true;
+    if (filter && !IsWithin(m.hwnd, filter)) return false;
+    if (first == 0 && last == 0) return true;
     return m.message >= first && m.message <= last;
 }
 
 bool TakeQueued(MSG& out, HWND filter, UINT first, UINT last, bool remove) {
     auto& q = S().queue;
     for (auto it = q.begin(); it != q.end(); ++it) {
-        if (!Matches(*it, filter, first, last))
-            continue;
+        if (!Matches(*it, filter, first, last)) continue;
         out = *it;
-        if (remove)
-            q.erase(it);
+        if (remove) q.erase(it);
         return true;
     }
     return false;
@@ -48,24 +43,18 @@ bool Generated(UINT first, UINT last, UINT message) {
 // One pass over everything that can give a message without waiting.
 bool FindMessage(MSG& out, HWND filter, UINT first, UINT last, bool remove) {
     auto& b = backend::current();
-    if (TakeQueued(out, filter, first, last, remove))
-        return true;
+    if (TakeQueued(out, filter, first, last, remove)) return true;
     // Input that arrived meanwhile comes before painting and timers.
     backend::Event event;
     while (b.waitEvent(event, b.nowMs())) {
         HandleBackendEvent(event);
-        if (TakeQueued(out, filter, first, last, remove))
-            return true;
+        if (TakeQueued(out, filter, first, last, remove)) return true;
     }
-    if (S().focusLossPending)
-        AppDeactivate();
-    if (TakeQueued(out, filter, first, last, remove))
-        return true;
-    if (Generated(first, last, WM_PAINT) && NextPaintMessage(filter, out))
-        return true;
+    if (S().focusLossPending) AppDeactivate();
+    if (TakeQueued(out, filter, first, last, remove)) return true;
+    if (Generated(first, last, WM_PAINT) && NextPaintMessage(filter, out)) return true;
     if (Generated(first, last, WM_TIMER)) {
-        if (remove)
-            return NextTimerMessage(filter, b.nowMs(), out);
+        if (remove) return NextTimerMessage(filter, b.nowMs(), out);
         // A peek without removal leaves the timer as it is.
         auto saved = S().timers;
         bool found = NextTimerMessage(filter, b.nowMs(), out);
@@ -117,8 +106,7 @@ void PostNext(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 } // namespace user
 
 BOOL GetMessage(MSG* message, HWND hwnd, UINT first, UINT last) {
-    if (!message)
-        return FALSE;
+    if (!message) return FALSE;
     auto& b = backend::current();
     while (true) {
         if (user::FindMessage(*message, hwnd, first, last, true)) {
@@ -127,14 +115,12 @@ BOOL GetMessage(MSG* message, HWND hwnd, UINT first, UINT last) {
         }
         user::PresentAll();
         backend::Event event;
-        if (b.waitEvent(event, user::NextTimerDue()))
-            user::HandleBackendEvent(event);
+        if (b.waitEvent(event, user::NextTimerDue())) user::HandleBackendEvent(event);
     }
 }
 
 BOOL PeekMessage(MSG* message, HWND hwnd, UINT first, UINT last, UINT remove) {
-    if (!message)
-        return FALSE;
+    if (!message) return FALSE;
     if (user::FindMessage(*message, hwnd, first, last, (remove & PM_REMOVE) != 0)) {
         user::CountWork();
         return TRUE;
@@ -144,38 +130,36 @@ BOOL PeekMessage(MSG* message, HWND hwnd, UINT first, UINT last, UINT remove) {
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (hwnd && !user::Find(hwnd))
-        return FALSE;
+    if (hwnd && !user::Find(hwnd)) return FALSE;
     user::PostInput(hwnd, message, wParam, lParam);
     return TRUE;
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     user::Window* w = user::Find(hwnd);
-    if (!w || !w->proc)
-        return 0;
+    if (!w || !w->proc) return 0;
     return w->proc(hwnd, message, wParam, lParam);
 }
 
-void PostQuitMessage(int exitCode) { user::PostInput(0, WM_QUIT, WPARAM(exitCode), 0); }
+void PostQuitMessage(int exitCode) {
+    user::PostInput(0, WM_QUIT, WPARAM(exitCode), 0);
+}
 
 LRESULT DispatchMessage(const MSG* message) {
-    if (!message)
-        return 0;
+    if (!message) return 0;
     if (message->message == WM_TIMER && message->lParam) {
         using TimerProc = void (*)(HWND, UINT, UINT, DWORD);
-        reinterpret_cast<TimerProc>(message->lParam)(message->hwnd, WM_TIMER, message->wParam, message->time);
+        reinterpret_cast<TimerProc>(message->lParam)(message->hwnd, WM_TIMER, message->wParam,
+                                                     message->time);
         return 0;
     }
     user::Window* w = user::Find(message->hwnd);
-    if (!w || !w->proc)
-        return 0;
+    if (!w || !w->proc) return 0;
     return w->proc(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
 BOOL TranslateMessage(const MSG* message) {
-    if (!message)
-        return FALSE;
+    if (!message) return FALSE;
     // Typed characters come from the backend's text input as WM_CHAR; here only the keys
     // whose characters it does not give, and Alt+key as WM_SYSCHAR.
     if (message->message == WM_KEYDOWN) {
@@ -206,17 +190,14 @@ BOOL TranslateMessage(const MSG* message) {
 }
 
 UINT RegisterWindowMessage(LPCSTR name) {
-    if (!name || !*name)
-        return 0;
+    if (!name || !*name) return 0;
     std::string key;
     for (const char* p = name; *p; ++p)
         key.push_back(char(std::toupper(uint8_t(*p))));
     auto& s = user::S();
     auto it = s.registeredMessages.find(key);
-    if (it != s.registeredMessages.end())
-        return it->second;
-    if (s.nextRegisteredMessage == 0)
-        return 0; // all 16384 numbers are taken
+    if (it != s.registeredMessages.end()) return it->second;
+    if (s.nextRegisteredMessage == 0) return 0; // all 16384 numbers are taken
     UINT id = s.nextRegisteredMessage++;
     s.registeredMessages.emplace(key, id);
     return id;

@@ -6,35 +6,28 @@ using user::Window;
 
 BOOL ShowWindow(HWND hwnd, int command) {
     Window* w = user::Find(hwnd);
-    if (!w)
-        return FALSE;
+    if (!w) return FALSE;
     bool wasVisible = w->visibleBit();
     bool show = command != SW_HIDE;
     if (show && !wasVisible) {
         SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
-        if (!(w = user::Find(hwnd)))
-            return FALSE;
+        if (!(w = user::Find(hwnd))) return FALSE;
         w->style |= WS_VISIBLE;
         user::InvalidateFrame(*w);
-        if (!w->isChild() && w->native)
-            backend::current().showWindow(w->native, true);
+        if (!w->isChild() && w->native) backend::current().showWindow(w->native, true);
     } else if (!show && wasVisible) {
         SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
-        if (!(w = user::Find(hwnd)))
-            return FALSE;
+        if (!(w = user::Find(hwnd))) return FALSE;
         w->style &= ~WS_VISIBLE;
         if (w->isChild()) {
             if (Window* parent = user::Find(w->parent)) {
                 gdi::Rect r{w->x, w->y, w->x + w->width, w->y + w->height};
                 user::Invalidate(*parent, &r, true);
             }
-            if (user::IsWithin(user::S().focus, hwnd))
-                SetFocus(0);
+            if (user::IsWithin(user::S().focus, hwnd)) SetFocus(0);
         } else {
-            if (w->native)
-                backend::current().showWindow(w->native, false);
-            if (user::S().active == hwnd)
-                user::ActivateAnother(hwnd);
+            if (w->native) backend::current().showWindow(w->native, false);
+            if (user::S().active == hwnd) user::ActivateAnother(hwnd);
         }
     }
     // Showing a top-level window activates it.
@@ -50,20 +43,16 @@ BOOL IsWindowVisible(HWND hwnd) {
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
     Window* w = user::Find(hwnd);
-    if (!w)
-        return FALSE;
+    if (!w) return FALSE;
     bool wasDisabled = !w->enabled();
-    if (bool(enable) == !wasDisabled)
-        return wasDisabled ? TRUE : FALSE;
+    if (bool(enable) == !wasDisabled) return wasDisabled ? TRUE : FALSE;
     if (enable) {
         w->style &= ~WS_DISABLED;
     } else {
         w->style |= WS_DISABLED;
         // A disabled window takes no keys and no mouse.
-        if (user::IsWithin(user::S().focus, hwnd))
-            SetFocus(0);
-        if (user::IsWithin(user::S().capture, hwnd))
-            ReleaseCapture();
+        if (user::IsWithin(user::S().focus, hwnd)) SetFocus(0);
+        if (user::IsWithin(user::S().capture, hwnd)) ReleaseCapture();
     }
     SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
     // An enabled top-level window takes the activation when nothing else has it.

@@ -10,19 +10,14 @@ namespace user {
 bool NextTimerMessage(HWND filter, uint32_t now, MSG& out) {
     Timer* best = nullptr;
     for (Timer& t : S().timers) {
-        if (t.due > now)
-            continue;
-        if (filter && !IsWithin(t.hwnd, filter))
-            continue;
-        if (!best || t.due < best->due)
-            best = &t;
+        if (t.due > now) continue;
+        if (filter && !IsWithin(t.hwnd, filter)) continue;
+        if (!best || t.due < best->due) best = &t;
     }
-    if (!best)
-        return false;
+    if (!best) return false;
     // The next tick is one period on; a timer that fell behind starts afresh from now.
     best->due += best->period;
-    if (best->due <= now)
-        best->due = now + best->period;
+    if (best->due <= now) best->due = now + best->period;
     out = MSG{};
     out.hwnd = best->hwnd;
     out.message = WM_TIMER;
@@ -41,7 +36,8 @@ uint32_t NextTimerDue() {
 
 void KillWindowTimers(HWND hwnd) {
     auto& timers = S().timers;
-    timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [&](const Timer& t) { return t.hwnd == hwnd; }),
                  timers.end());
 }
 
@@ -49,16 +45,16 @@ void KillWindowTimers(HWND hwnd) {
 
 UINT SetTimer(HWND hwnd, UINT id, UINT periodMs, FARPROC timerProc) {
     auto& s = user::S();
-    if (hwnd && !user::Find(hwnd))
-        return 0;
+    if (hwnd && !user::Find(hwnd)) return 0;
     uint32_t period = std::max<uint32_t>(1, periodMs);
     uint32_t now = backend::current().nowMs();
     if (!hwnd) {
         // Timers without a window get a number of their own.
         do {
             id = s.nextTimerId++;
-        } while (id == 0 || std::any_of(s.timers.begin(), s.timers.end(),
-                                        [&](const user::Timer& t) { return !t.hwnd && t.id == id; }));
+        } while (id == 0 ||
+                 std::any_of(s.timers.begin(), s.timers.end(),
+                             [&](const user::Timer& t) { return !t.hwnd && t.id == id; }));
     }
     for (user::Timer& t : s.timers)
         if (t.hwnd == hwnd && t.id == id) {
@@ -75,8 +71,7 @@ BOOL KillTimer(HWND hwnd, UINT id) {
     auto& timers = user::S().timers;
     auto it = std::find_if(timers.begin(), timers.end(),
                            [&](const user::Timer& t) { return t.hwnd == hwnd && t.id == id; });
-    if (it == timers.end())
-        return FALSE;
+    if (it == timers.end()) return FALSE;
     timers.erase(it);
     return TRUE;
 }

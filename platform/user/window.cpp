@@ -18,8 +18,7 @@ State& S() {
 }
 
 Window* Find(HWND hwnd) {
-    if (!hwnd)
-        return nullptr;
+    if (!hwnd) return nullptr;
     auto* slot = S().windows.get(hwnd);
     return slot ? slot->get() : nullptr;
 }
@@ -32,27 +31,23 @@ Window* TopLevelOf(HWND hwnd) {
 }
 
 bool IsWithin(HWND hwnd, HWND ancestor) {
-    if (!ancestor)
-        return false;
+    if (!ancestor) return false;
     for (Window* w = Find(hwnd); w; w = w->isChild() ? Find(w->parent) : nullptr)
-        if (w->handle == ancestor)
-            return true;
+        if (w->handle == ancestor) return true;
     return false;
 }
 
 bool IsShown(const Window& window) {
     const Window* w = &window;
     while (w) {
-        if (!w->visibleBit())
-            return false;
+        if (!w->visibleBit()) return false;
         w = w->isChild() ? Find(w->parent) : nullptr;
     }
     return true;
 }
 
 Insets FrameOf(const Window& window) {
-    if (window.isChild() || !nonclient::FrameInsets)
-        return {};
+    if (window.isChild() || !nonclient::FrameInsets) return {};
     nonclient::Insets i = nonclient::FrameInsets(window.style, window.exStyle);
     return Insets{i.left, i.top, i.right, i.bottom};
 }
@@ -74,8 +69,7 @@ void WindowOrigin(const Window& window, int& x, int& y) {
         return;
     }
     int px = 0, py = 0;
-    if (const Window* parent = Find(window.parent))
-        ClientOrigin(*parent, px, py);
+    if (const Window* parent = Find(window.parent)) ClientOrigin(*parent, px, py);
     x = px + window.x;
     y = py + window.y;
 }
@@ -90,5 +84,7 @@ void ClientOrigin(const Window& window, int& x, int& y) {
 } // namespace user
 
 namespace user {
-size_t LiveWindows() { return S().windows.live(); }
+size_t LiveWindows() {
+    return S().windows.live();
+}
 } // namespace user

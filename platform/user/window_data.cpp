@@ -16,20 +16,17 @@ constexpr LONG kTokenBase = 0x7E000000;
 } // namespace
 
 LONG ProcToken(WNDPROC proc) {
-    if (!proc)
-        return 0;
+    if (!proc) return 0;
     auto& procs = Procs();
     for (size_t i = 0; i < procs.size(); ++i)
-        if (procs[i] == proc)
-            return kTokenBase + LONG(i);
+        if (procs[i] == proc) return kTokenBase + LONG(i);
     procs.push_back(proc);
     return kTokenBase + LONG(procs.size() - 1);
 }
 
 WNDPROC ProcFromToken(LONG token) {
     auto& procs = Procs();
-    if (token < kTokenBase || size_t(token - kTokenBase) >= procs.size())
-        return nullptr;
+    if (token < kTokenBase || size_t(token - kTokenBase) >= procs.size()) return nullptr;
     return procs[size_t(token - kTokenBase)];
 }
 
@@ -40,8 +37,7 @@ WNDPROC GetWindowProc(HWND hwnd) {
 
 WNDPROC SetWindowProc(HWND hwnd, WNDPROC proc) {
     Window* w = Find(hwnd);
-    if (!w || !proc)
-        return nullptr;
+    if (!w || !proc) return nullptr;
     WNDPROC previous = w->proc;
     w->proc = proc;
     return previous;
@@ -54,15 +50,13 @@ using user::Window;
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     uintptr_t value = uintptr_t(proc);
     if (value <= 0xFFFFFFFFu)
-        if (WNDPROC real = user::ProcFromToken(LONG(uint32_t(value))))
-            proc = real;
+        if (WNDPROC real = user::ProcFromToken(LONG(uint32_t(value)))) proc = real;
     return proc ? proc(hwnd, message, wParam, lParam) : 0;
 }
 
 WORD GetWindowWord(HWND hwnd, int index) {
     Window* w = user::Find(hwnd);
-    if (!w)
-        return 0;
+    if (!w) return 0;
     switch (index) {
     case GWW_HINSTANCE:
         return w->instance;
@@ -82,8 +76,7 @@ WORD GetWindowWord(HWND hwnd, int index) {
 
 WORD SetWindowWord(HWND hwnd, int index, WORD value) {
     Window* w = user::Find(hwnd);
-    if (!w)
-        return 0;
+    if (!w) return 0;
     WORD previous = GetWindowWord(hwnd, index);
     switch (index) {
     case GWW_HINSTANCE:
@@ -93,8 +86,7 @@ WORD SetWindowWord(HWND hwnd, int index, WORD value) {
         w->id = value;
         break;
     case GWW_HWNDPARENT:
-        if (!w->isChild())
-            w->owner = value;
+        if (!w->isChild()) w->owner = value;
         break;
     default:
         if (index >= 0 && size_t(index) + 2 <= w->extra.size())
@@ -107,8 +99,7 @@ WORD SetWindowWord(HWND hwnd, int index, WORD value) {
 
 LONG GetWindowLong(HWND hwnd, int index) {
     Window* w = user::Find(hwnd);
-    if (!w)
-        return 0;
+    if (!w) return 0;
     switch (index) {
     case GWL_STYLE:
         return LONG(w->style);
@@ -128,8 +119,7 @@ LONG GetWindowLong(HWND hwnd, int index) {
 
 LONG SetWindowLong(HWND hwnd, int index, LONG value) {
     Window* w = user::Find(hwnd);
-    if (!w)
-        return 0;
+    if (!w) return 0;
     LONG previous = GetWindowLong(hwnd, index);
     switch (index) {
     case GWL_STYLE:
@@ -141,8 +131,7 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
         break;
     case GWL_WNDPROC: {
         WNDPROC proc = user::ProcFromToken(value);
-        if (!proc)
-            return 0;
+        if (!proc) return 0;
         w->proc = proc;
         break;
     }
@@ -157,8 +146,7 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
 
 HWND GetParent(HWND hwnd) {
     Window* w = user::Find(hwnd);
-    if (!w)
-        return 0;
+    if (!w) return 0;
     return w->isChild() ? w->parent : w->owner;
 }
 
@@ -166,15 +154,20 @@ BOOL IsChild(HWND parent, HWND hwnd) {
     return hwnd != parent && user::IsWithin(hwnd, parent) ? TRUE : FALSE;
 }
 
-HWND GetDesktopWindow(void) { return 0; }
+HWND GetDesktopWindow(void) {
+    return 0;
+}
 
-void SetWindowText(HWND hwnd, LPCSTR text) { SendMessage(hwnd, WM_SETTEXT, 0, LPARAM(text ? text : "")); }
+void SetWindowText(HWND hwnd, LPCSTR text) {
+    SendMessage(hwnd, WM_SETTEXT, 0, LPARAM(text ? text : ""));
+}
 
 int GetWindowText(HWND hwnd, LPSTR buffer, int bufferSize) {
-    if (!buffer || bufferSize <= 0)
-        return 0;
+    if (!buffer || bufferSize <= 0) return 0;
     buffer[0] = 0;
     return int(SendMessage(hwnd, WM_GETTEXT, WPARAM(std::min(bufferSize, 0xFFFF)), LPARAM(buffer)));
 }
 
-int GetWindowTextLength(HWND hwnd) { return int(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0)); }
+int GetWindowTextLength(HWND hwnd) {
+    return int(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}

@@ -24,8 +24,7 @@ LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     logged.push_back({hwnd, message, wParam});
     if (answer) {
         LRESULT r = answer(hwnd, message, wParam, lParam);
-        if (r != LRESULT(0x7FFF))
-            return r;
+        if (r != LRESULT(0x7FFF)) return r;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
@@ -34,7 +33,8 @@ constexpr LRESULT kDefault = 0x7FFF;
 std::vector<UINT> MessagesOf(HWND hwnd, std::initializer_list<UINT> only = {}) {
     std::vector<UINT> list;
     for (const Logged& l : logged)
-        if (l.hwnd == hwnd && (only.size() == 0 || std::find(only.begin(), only.end(), l.message) != only.end()))
+        if (l.hwnd == hwnd &&
+            (only.size() == 0 || std::find(only.begin(), only.end(), l.message) != only.end()))
             list.push_back(l.message);
     return list;
 }
@@ -58,7 +58,8 @@ class WindowManager : public ::testing::Test {
         return CreateWindowEx(0, "recorder", "Title", style, 10, 20, w, h, owner, 0, 1, nullptr);
     }
     HWND Child(HWND parent, int id, int x, int y, int w, int h) {
-        return CreateWindow("Recorder", "", WS_CHILD | WS_VISIBLE, x, y, w, h, parent, HMENU(id), 1, nullptr);
+        return CreateWindow("Recorder", "", WS_CHILD | WS_VISIBLE, x, y, w, h, parent, HMENU(id), 1,
+                            nullptr);
     }
     // Runs the loop until it would wait; returns the messages dispatched.
     std::vector<MSG> Pump() {
@@ -89,8 +90,7 @@ TEST_F(WindowManager, CreationAndDestructionSendTheirMessagesInOrder) {
     ASSERT_TRUE(DestroyWindow(top));
     std::vector<Logged> order;
     for (const Logged& l : logged)
-        if (l.message == WM_DESTROY || l.message == WM_NCDESTROY)
-            order.push_back(l);
+        if (l.message == WM_DESTROY || l.message == WM_NCDESTROY) order.push_back(l);
     // The window hears WM_DESTROY first, then its children are destroyed, then it gets
     // WM_NCDESTROY last.
     EXPECT_EQ(order, (std::vector<Logged>{{top, WM_DESTROY, 0},
@@ -106,7 +106,8 @@ TEST_F(WindowManager, FullScreenTopmostPopupGetsTheDesktopImage) {
     std::vector<uint32_t> desktop(640 * 480, 0x123456);
     headless->setDesktopImage(desktop);
     HWND saver = CreateWindowEx(WS_EX_TOPMOST, "Recorder", "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0, 1, nullptr);
+                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), 0, 0,
+                                1, nullptr);
     HWND dialog = Popup(WS_POPUP | WS_VISIBLE, 120, 80);
     auto windows = headless->windows();
     ASSERT_EQ(windows.size(), 2u);
@@ -184,7 +185,11 @@ TEST_F(WindowManager, RegisteredMessagesAreSharedByName) {
 TEST_F(WindowManager, SetCursorPosClipsToTheScreen) {
     struct Case {
         int x, y, wantX, wantY;
-    } cases[] = {{10, 20, 10, 20}, {640, 480, 639, 479}, {-5, 3, 0, 3}, {700, -1, 639, 0}, {639, 479, 639, 479}};
+    } cases[] = {{10, 20, 10, 20},
+                 {640, 480, 639, 479},
+                 {-5, 3, 0, 3},
+                 {700, -1, 639, 0},
+                 {639, 479, 639, 479}};
     for (const Case& c : cases) {
         SetCursorPos(c.x, c.y);
         POINT p;
@@ -200,8 +205,7 @@ std::vector<std::pair<int, int>> hookCalls; // (hook, code)
 LRESULT CALLBACK OlderHook(int code, WPARAM wParam, LPARAM lParam) {
     hookCalls.push_back({1, code});
     auto* msg = reinterpret_cast<MSG*>(lParam);
-    if (code >= 0 && msg->message == WM_USER + 9)
-        return 1;
+    if (code >= 0 && msg->message == WM_USER + 9) return 1;
     return DefHookProc(code, wParam, lParam, &olderNext);
 }
 LRESULT CALLBACK NewerHook(int code, WPARAM wParam, LPARAM lParam) {
@@ -265,13 +269,14 @@ TEST_F(WindowManager, MouseGoesToTheChildUnderThePointerAndDoubleClicks) {
     logged.clear();
     // Window at (10, 20): the child's client corner is at screen (60, 30).
     headless->click(65, 35);
-    headless->click(66, 36);  // quick and near: a double click
-    headless->click(15, 25);  // the parent
+    headless->click(66, 36); // quick and near: a double click
+    headless->click(15, 25); // the parent
     headless->advanceClock(0);
     Pump();
     EXPECT_EQ(MessagesOf(child, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP}),
               (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
-    EXPECT_EQ(MessagesOf(top, {WM_LBUTTONDOWN, WM_LBUTTONUP}), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(MessagesOf(top, {WM_LBUTTONDOWN, WM_LBUTTONUP}),
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
     // WM_SETCURSOR comes before each mouse message.
     auto childSeq = MessagesOf(child, {WM_SETCURSOR, WM_LBUTTONDOWN});
     ASSERT_GE(childSeq.size(), 2u);
@@ -288,8 +293,7 @@ TEST_F(WindowManager, MouseGoesToTheChildUnderThePointerAndDoubleClicks) {
 }
 
 LRESULT RefuseDeactivation(HWND, UINT message, WPARAM wParam, LPARAM) {
-    if (message == WM_NCACTIVATE && wParam == 0)
-        return 0;
+    if (message == WM_NCACTIVATE && wParam == 0) return 0;
     return kDefault;
 }
 
@@ -299,8 +303,9 @@ TEST_F(WindowManager, ActivationFollowsNewWindowsUnlessTheActiveOneRefuses) {
     EXPECT_EQ(GetFocus(), first);
     HWND second = Popup();
     EXPECT_EQ(GetActiveWindow(), second);
-    EXPECT_EQ(MessagesOf(first, {WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS}),
-              (std::vector<UINT>{WM_NCACTIVATE, WM_ACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS}));
+    EXPECT_EQ(
+        MessagesOf(first, {WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS}),
+        (std::vector<UINT>{WM_NCACTIVATE, WM_ACTIVATE, WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS}));
 
     // Destroying the active window hands the activation on.
     DestroyWindow(second);
@@ -312,6 +317,52 @@ TEST_F(WindowManager, ActivationFollowsNewWindowsUnlessTheActiveOneRefuses) {
     answer = nullptr;
     EXPECT_EQ(SetActiveWindow(third), first);
     EXPECT_EQ(GetActiveWindow(), third);
+}
+
+TEST_F(WindowManager, LosingTheDesktopFocusDeactivatesUnlessFocusMovesToAnotherOfOurWindows) {
+    HWND a = Popup();
+    HWND b = Popup();
+    Pump();
+    auto natives = headless->windows();
+    ASSERT_EQ(natives.size(), 2u);
+    logged.clear();
+    // The desktop moves the focus between our own windows: lost and gained come together.
+    headless->focusWindow(natives[0].id);
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), a);
+    EXPECT_TRUE(MessagesOf(a, {WM_ACTIVATEAPP}).empty());
+
+    // The focus leaves the program: WM_ACTIVATEAPP(FALSE) to every window, and the active
+    // one is deactivated unless it refuses.
+    logged.clear();
+    answer = RefuseDeactivation;
+    headless->focusWindow(0);
+    Pump();
+    answer = nullptr;
+    EXPECT_EQ(MessagesOf(a, {WM_NCACTIVATE, WM_ACTIVATE, WM_ACTIVATEAPP}),
+              (std::vector<UINT>{WM_NCACTIVATE, WM_ACTIVATEAPP}));
+    EXPECT_EQ(MessagesOf(b, {WM_ACTIVATEAPP}), (std::vector<UINT>{WM_ACTIVATEAPP}));
+    EXPECT_EQ(GetActiveWindow(), a);
+    logged.clear();
+    headless->focusWindow(natives[0].id);
+    Pump();
+    EXPECT_EQ(MessagesOf(a, {WM_ACTIVATEAPP, WM_ACTIVATE}),
+              (std::vector<UINT>{WM_ACTIVATEAPP, WM_ACTIVATE}));
+}
+
+TEST_F(WindowManager, SetCursorNoneHidesTheCursor) {
+    HWND w = Popup();
+    Pump();
+    SetCursor(LoadCursor(0, IDC_ARROW));
+    EXPECT_TRUE(headless->cursorVisible());
+    EXPECT_EQ(SetCursor(0), LoadCursor(0, IDC_ARROW));
+    EXPECT_FALSE(headless->cursorVisible());
+    SetCursor(LoadCursor(0, IDC_ARROW));
+    EXPECT_EQ(ShowCursor(FALSE), -1);
+    EXPECT_FALSE(headless->cursorVisible());
+    EXPECT_EQ(ShowCursor(TRUE), 0);
+    EXPECT_TRUE(headless->cursorVisible());
+    (void)w;
 }
 
 TEST_F(WindowManager, ModalLoopDisablesTheOwnerAndKeepsTimersRunning) {
@@ -346,7 +397,8 @@ TEST_F(WindowManager, WindowWordsLongsAndText) {
     wc.lpszClassName = "WithExtra";
     ASSERT_TRUE(RegisterClass(&wc));
     EXPECT_FALSE(RegisterClass(&wc)); // once only
-    HWND w = CreateWindowEx(WS_EX_TOPMOST, "WITHEXTRA", "Hello", WS_POPUP, 0, 0, 10, 10, 0, 0, 42, nullptr);
+    HWND w = CreateWindowEx(WS_EX_TOPMOST, "WITHEXTRA", "Hello", WS_POPUP, 0, 0, 10, 10, 0, 0, 42,
+                            nullptr);
     ASSERT_TRUE(w);
     EXPECT_EQ(GetWindowWord(w, GWW_HINSTANCE), 42);
     EXPECT_EQ(DWORD(GetWindowLong(w, GWL_STYLE)), DWORD(WS_POPUP));

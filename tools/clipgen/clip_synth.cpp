@@ -75,8 +75,10 @@ std::vector<uint8_t> SynthesiseSamples(const ClipRecipe& r) {
         uint64_t step2 = (uint64_t(2 * r.frequency) * n) % r.sampleRate;
         double turns2 = double(step2) / double(r.sampleRate);
         double wave = (SineOfTurns(turns) + r.harmonic * SineOfTurns(turns2)) / (1 + r.harmonic);
-        // The level falls in a straight line from 1 to endLevel over the clip.
-        double level = 1.0 + (r.endLevel - 1.0) * (double(n) / last);
+        // The level falls in a straight line from 1 after the attack to endLevel
+        // where the release begins.
+        double body = (double(n) - attack) / (last - release - attack);
+        double level = 1.0 + (r.endLevel - 1.0) * (body < 0 ? 0 : body > 1 ? 1 : body);
         double fade = RaisedCosine(double(n) / attack) * RaisedCosine((last - double(n)) / release);
         double value = 128.0 + PeakAmplitude * level * fade * wave;
         int rounded = int(value + 0.5);

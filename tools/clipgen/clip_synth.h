@@ -16,7 +16,7 @@ struct ClipRecipe {
     uint32_t sampleRate;   // samples per second
     uint32_t sampleCount;  // bytes of sample data
     uint32_t frequency;    // Hz
-    double endLevel;       // level at the end of the tone, the start being 1
+    double endLevel;       // level where the release begins, the level after the attack being 1
     double harmonic;       // level of the second harmonic, relative to the tone
 };
 

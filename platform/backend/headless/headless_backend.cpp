@@ -10,8 +10,7 @@ namespace backend::headless {
 
 uint32_t AudioRecord::durationMs() const {
     int bytesPerFrame = std::max(1, clip.channels) * (clip.bitsPerSample == 16 ? 2 : 1);
-    if (clip.sampleRate <= 0)
-        return 0;
+    if (clip.sampleRate <= 0) return 0;
     uint64_t frames = clip.samples.size() / bytesPerFrame;
     return static_cast<uint32_t>((frames * 1000 + clip.sampleRate - 1) / clip.sampleRate);
 }
@@ -25,9 +24,15 @@ HeadlessBackend::HeadlessBackend(Options options) : options_(options) {
 
 HeadlessBackend::~HeadlessBackend() = default;
 
-int HeadlessBackend::screenWidth() { return options_.screenWidth; }
-int HeadlessBackend::screenHeight() { return options_.screenHeight; }
-uint32_t HeadlessBackend::nowMs() { return now_; }
+int HeadlessBackend::screenWidth() {
+    return options_.screenWidth;
+}
+int HeadlessBackend::screenHeight() {
+    return options_.screenHeight;
+}
+uint32_t HeadlessBackend::nowMs() {
+    return now_;
+}
 
 HeadlessBackend::Native* HeadlessBackend::find(NativeWindowId id) {
     auto it = natives_.find(id);
@@ -43,13 +48,12 @@ void HeadlessBackend::fillFromDesktop(Native& native) {
     const NativeWindowSpec& spec = native.info.spec;
     for (int y = 0; y < spec.height; ++y) {
         int sy = spec.y + y;
-        if (sy < 0 || sy >= options_.screenHeight)
-            continue;
+        if (sy < 0 || sy >= options_.screenHeight) continue;
         for (int x = 0; x < spec.width; ++x) {
             int sx = spec.x + x;
-            if (sx < 0 || sx >= options_.screenWidth)
-                continue;
-            native.pixels[size_t(y) * spec.width + x] = desktop_[size_t(sy) * options_.screenWidth + sx];
+            if (sx < 0 || sx >= options_.screenWidth) continue;
+            native.pixels[size_t(y) * spec.width + x] =
+                desktop_[size_t(sy) * options_.screenWidth + sx];
         }
     }
 }
@@ -68,18 +72,15 @@ NativeWindowId HeadlessBackend::createWindow(const NativeWindowSpec& spec) {
     native.info.spec.width = std::max(1, native.info.spec.width);
     native.info.spec.height = std::max(1, native.info.spec.height);
     native.pixels.assign(size_t(native.info.spec.width) * native.info.spec.height, 0);
-    if (spec.startWithDesktopImage)
-        fillFromDesktop(native);
+    if (spec.startWithDesktopImage) fillFromDesktop(native);
     natives_.emplace(id, std::move(native));
     stacking_.push_back(id);
-    if (spec.visible)
-        focused_ = id;
+    if (spec.visible) focused_ = id;
     return id;
 }
 
 void HeadlessBackend::destroyWindow(NativeWindowId id) {
-    if (!natives_.erase(id))
-        return;
+    if (!natives_.erase(id)) return;
     stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), id), stacking_.end());
     if (focused_ == id) {
         focused_ = 0;
@@ -91,19 +92,16 @@ void HeadlessBackend::destroyWindow(NativeWindowId id) {
     }
     // Input still queued for the window goes nowhere.
     for (auto& s : queue_)
-        if (s.event.window == id)
-            s.event.window = 0;
+        if (s.event.window == id) s.event.window = 0;
 }
 
 void HeadlessBackend::setWindowTitle(NativeWindowId id, const std::string& title) {
-    if (Native* n = find(id))
-        n->info.spec.title = title;
+    if (Native* n = find(id)) n->info.spec.title = title;
 }
 
 void HeadlessBackend::moveWindow(NativeWindowId id, int x, int y, int width, int height) {
     Native* n = find(id);
-    if (!n)
-        return;
+    if (!n) return;
     width = std::max(1, width);
     height = std::max(1, height);
     NativeWindowSpec& spec = n->info.spec;
@@ -122,8 +120,7 @@ void HeadlessBackend::moveWindow(NativeWindowId id, int x, int y, int width, int
 
 void HeadlessBackend::showWindow(NativeWindowId id, bool visible) {
     Native* n = find(id);
-    if (!n)
-        return;
+    if (!n) return;
     n->info.spec.visible = visible;
     if (visible)
         focused_ = id;
@@ -132,27 +129,25 @@ void HeadlessBackend::showWindow(NativeWindowId id, bool visible) {
 }
 
 void HeadlessBackend::raiseWindow(NativeWindowId id) {
-    if (!find(id))
-        return;
+    if (!find(id)) return;
     stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), id), stacking_.end());
     stacking_.push_back(id);
 }
 
 Framebuffer HeadlessBackend::framebuffer(NativeWindowId id) {
     Native* n = find(id);
-    if (!n)
-        return {};
-    return Framebuffer{n->pixels.data(), n->info.spec.width, n->info.spec.height, n->info.spec.width};
+    if (!n) return {};
+    return Framebuffer{n->pixels.data(), n->info.spec.width, n->info.spec.height,
+                       n->info.spec.width};
 }
 
 void HeadlessBackend::present(NativeWindowId id, const std::vector<PixelRect>& changed) {
     Native* n = find(id);
-    if (!n)
-        return;
+    if (!n) return;
     ++n->info.presentCount;
     ++totalPresents_;
     n->lastPresented = changed;
-    n->history.push_back(changed);
+    if (options_.keepPresentHistory) n->history.push_back(changed);
 }
 
 // ---- input
@@ -162,14 +157,12 @@ void HeadlessBackend::resolveTarget(Event& event) const {
     case EventType::KeyDown:
     case EventType::KeyUp:
     case EventType::Text:
-        if (!event.window)
-            event.window = focused_;
+        if (!event.window) event.window = focused_;
         break;
     case EventType::MouseMove:
     case EventType::ButtonDown:
     case EventType::ButtonUp: {
-        if (!event.window)
-            event.window = windowAt(event.screenX, event.screenY);
+        if (!event.window) event.window = windowAt(event.screenX, event.screenY);
         if (const Native* n = find(event.window)) {
             event.x = event.screenX - n->info.spec.x;
             event.y = event.screenY - n->info.spec.y;
@@ -181,13 +174,16 @@ void HeadlessBackend::resolveTarget(Event& event) const {
     }
 }
 
-void HeadlessBackend::post(Event event) { postAt(now_, std::move(event)); }
+void HeadlessBackend::post(Event event) {
+    postAt(now_, std::move(event));
+}
 
 void HeadlessBackend::postAt(uint32_t timeMs, Event event) {
     Scheduled s{std::max(timeMs, now_), nextOrder_++, std::move(event)};
-    auto pos = std::upper_bound(queue_.begin(), queue_.end(), s, [](const Scheduled& a, const Scheduled& b) {
-        return a.timeMs != b.timeMs ? a.timeMs < b.timeMs : a.order < b.order;
-    });
+    auto pos = std::upper_bound(
+        queue_.begin(), queue_.end(), s, [](const Scheduled& a, const Scheduled& b) {
+            return a.timeMs != b.timeMs ? a.timeMs < b.timeMs : a.order < b.order;
+        });
     queue_.insert(pos, std::move(s));
 }
 
@@ -220,8 +216,7 @@ void HeadlessBackend::text(const std::string& text) {
 }
 
 void HeadlessBackend::moveMouse(int x, int y) {
-    if (x == cursorX_ && y == cursorY_)
-        return;
+    if (x == cursorX_ && y == cursorY_) return;
     cursorX_ = x;
     cursorY_ = y;
     Event e;
@@ -257,8 +252,7 @@ void HeadlessBackend::click(int x, int y, int button) {
 }
 
 void HeadlessBackend::focusWindow(NativeWindowId id) {
-    if (focused_ == id)
-        return;
+    if (focused_ == id) return;
     if (focused_) {
         Event lost;
         lost.type = EventType::FocusLost;
@@ -284,11 +278,9 @@ void HeadlessBackend::closeRequest(NativeWindowId id) {
 NativeWindowId HeadlessBackend::windowAt(int screenX, int screenY) const {
     for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
         const NativeWindowSpec& s = natives_.at(*it).info.spec;
-        if (!s.visible)
-            continue;
+        if (!s.visible) continue;
         // A full-screen window holds the pointer grab: everything goes to it.
-        if (s.fullScreenTopmost)
-            return *it;
+        if (s.fullScreenTopmost) return *it;
         if (screenX >= s.x && screenX < s.x + s.width && screenY >= s.y && screenY < s.y + s.height)
             return *it;
     }
@@ -296,8 +288,7 @@ NativeWindowId HeadlessBackend::windowAt(int screenX, int screenY) const {
 }
 
 bool HeadlessBackend::takeDue(Event& out) {
-    if (queue_.empty() || queue_.front().timeMs > now_)
-        return false;
+    if (queue_.empty() || queue_.front().timeMs > now_) return false;
     out = std::move(queue_.front().event);
     queue_.pop_front();
     resolveTarget(out);
@@ -306,18 +297,15 @@ bool HeadlessBackend::takeDue(Event& out) {
 }
 
 bool HeadlessBackend::waitEvent(Event& out, uint32_t deadlineMs) {
-    if (!quitRequested_ && takeDue(out))
-        return true;
+    if (!quitRequested_ && takeDue(out)) return true;
     // A deadline that has already passed is a poll, not a wait: no idle callback, no
     // clock movement.
-    if (deadlineMs <= now_ && !quitRequested_)
-        return false;
+    if (deadlineMs <= now_ && !quitRequested_) return false;
     if (onIdle && !quitRequested_) {
         // The callback may post, quit, or drop itself; keep it alive while it runs.
         auto idle = onIdle;
         idle(*this);
-        if (!quitRequested_ && takeDue(out))
-            return true;
+        if (!quitRequested_ && takeDue(out)) return true;
     }
     auto quit = [&] {
         out = Event{};
@@ -325,8 +313,7 @@ bool HeadlessBackend::waitEvent(Event& out, uint32_t deadlineMs) {
         out.timeMs = now_;
         return true;
     };
-    if (quitRequested_)
-        return quit();
+    if (quitRequested_) return quit();
     uint32_t next = queue_.empty() ? UINT32_MAX : queue_.front().timeMs;
     if (options_.quitAfterMs && std::min(next, deadlineMs) > options_.quitAfterMs) {
         now_ = std::max(now_, options_.quitAfterMs);
@@ -337,8 +324,7 @@ bool HeadlessBackend::waitEvent(Event& out, uint32_t deadlineMs) {
         now_ = next;
         return takeDue(out);
     }
-    if (deadlineMs == UINT32_MAX)
-        return quit(); // nothing will ever come: the script ran dry
+    if (deadlineMs == UINT32_MAX) return quit(); // nothing will ever come: the script ran dry
     now_ = std::max(now_, deadlineMs);
     return false;
 }
@@ -357,7 +343,9 @@ void HeadlessBackend::setCursorPos(int x, int y) {
     }
 }
 
-void HeadlessBackend::showCursor(bool visible) { cursorVisible_ = visible; }
+void HeadlessBackend::showCursor(bool visible) {
+    cursorVisible_ = visible;
+}
 
 NativeWindowId HeadlessBackend::activeWindow() {
     return natives_.empty() ? options_.initialActiveWindow : focused_;
@@ -371,25 +359,27 @@ void HeadlessBackend::playAudio(const AudioClip& clip) {
     r.play = true;
     r.clip = clip;
     audio_.push_back(std::move(r));
+    if (options_.audioLogLimit && audio_.size() > options_.audioLogLimit) audio_.pop_front();
 }
 
 void HeadlessBackend::stopAudio() {
     AudioRecord r;
     r.timeMs = now_;
     audio_.push_back(std::move(r));
+    if (options_.audioLogLimit && audio_.size() > options_.audioLogLimit) audio_.pop_front();
 }
 
-bool HeadlessBackend::audioPlaying() { return audioPlayingAt(now_); }
+bool HeadlessBackend::audioPlaying() {
+    return audioPlayingAt(now_);
+}
 
 bool HeadlessBackend::audioPlayingAt(uint32_t timeMs) const {
     const AudioRecord* last = nullptr;
     for (const AudioRecord& r : audio_) {
-        if (r.timeMs > timeMs)
-            break;
+        if (r.timeMs > timeMs) break;
         last = &r;
     }
-    if (!last || !last->play)
-        return false;
+    if (!last || !last->play) return false;
     return last->clip.loop || timeMs < last->timeMs + last->durationMs();
 }
 
@@ -414,8 +404,7 @@ const WindowInfo* HeadlessBackend::window(NativeWindowId id) const {
 
 NativeWindowId HeadlessBackend::topWindow() const {
     for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it)
-        if (natives_.at(*it).info.spec.visible)
-            return *it;
+        if (natives_.at(*it).info.spec.visible) return *it;
     return 0;
 }
 
@@ -425,7 +414,8 @@ const std::vector<PixelRect>& HeadlessBackend::lastPresented(NativeWindowId id) 
     return n ? n->lastPresented : none;
 }
 
-const std::vector<std::vector<PixelRect>>& HeadlessBackend::presentHistory(NativeWindowId id) const {
+const std::vector<std::vector<PixelRect>>&
+HeadlessBackend::presentHistory(NativeWindowId id) const {
     static const std::vector<std::vector<PixelRect>> none;
     const Native* n = find(id);
     return n ? n->history : none;
@@ -438,11 +428,9 @@ void HeadlessBackend::clearPresentHistory() {
 
 bool HeadlessBackend::writePng(NativeWindowId id, const std::string& path) const {
     const Native* n = find(id);
-    if (!n)
-        return false;
+    if (!n) return false;
     FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
+    if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
@@ -475,6 +463,8 @@ bool HeadlessBackend::writePng(NativeWindowId id, const std::string& path) const
     return std::fclose(file) == 0;
 }
 
-HeadlessBackend* Current() { return dynamic_cast<HeadlessBackend*>(&backend::current()); }
+HeadlessBackend* Current() {
+    return dynamic_cast<HeadlessBackend*>(&backend::current());
+}
 
 } // namespace backend::headless

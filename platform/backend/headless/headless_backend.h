@@ -45,13 +45,18 @@ struct Options {
     // A run whose virtual clock passes this many milliseconds gets a Quit event instead
     // of waiting any longer (0: no limit). Guards tests against a loop that never ends.
     uint32_t quitAfterMs = 0;
+    // Keep the rectangles of every present (presentHistory); off by default so that long
+    // runs do not grow.
+    bool keepPresentHistory = false;
+    // The audio log keeps this many records, dropping the oldest (0: no limit).
+    size_t audioLogLimit = 4096;
 };
 
 // One call of playAudio or stopAudio, at virtual time `timeMs`.
 struct AudioRecord {
     uint32_t timeMs = 0;
-    bool play = false; // false: stopAudio
-    AudioClip clip;    // the clip started (empty for a stop)
+    bool play = false;           // false: stopAudio
+    AudioClip clip;              // the clip started (empty for a stop)
     uint32_t durationMs() const; // samples / rate
 };
 
@@ -95,7 +100,7 @@ class HeadlessBackend : public Backend {
 
     // ---- scripted input. The window of an event may be left 0: keys and text then
     // go to the focused native window, mouse events to the window under the point.
-    void post(Event event);                 // due now
+    void post(Event event);                    // due now
     void postAt(uint32_t timeMs, Event event); // due at the given virtual time
     void keyDown(int vk, unsigned modifiers = 0);
     void keyUp(int vk, unsigned modifiers = 0);
@@ -107,8 +112,8 @@ class HeadlessBackend : public Backend {
     void buttonDown(int x, int y, int button = 1);
     void buttonUp(int x, int y, int button = 1);
     void click(int x, int y, int button = 1); // move there, press, release
-    void focusWindow(NativeWindowId id);        // FocusLost to the old, FocusGained to it
-    void closeRequest(NativeWindowId id);       // the user closes the native window
+    void focusWindow(NativeWindowId id);      // FocusLost to the old, FocusGained to it
+    void closeRequest(NativeWindowId id);     // the user closes the native window
     size_t pendingEvents() const { return queue_.size(); }
 
     // Called whenever the platform is about to wait with nothing due.
@@ -125,8 +130,8 @@ class HeadlessBackend : public Backend {
     const WindowInfo* window(NativeWindowId id) const;
     NativeWindowId topWindow() const; // 0 when there is none
     NativeWindowId focusedWindow() const { return focused_; }
-    // The rectangles handed to the last present of the window, and all of them since the
-    // window was created.
+    // The rectangles handed to the last present of the window, and (with
+    // Options::keepPresentHistory) all of them since the window was created.
     const std::vector<PixelRect>& lastPresented(NativeWindowId id) const;
     const std::vector<std::vector<PixelRect>>& presentHistory(NativeWindowId id) const;
     int presentCount() const { return totalPresents_; } // over all windows
@@ -134,7 +139,7 @@ class HeadlessBackend : public Backend {
     bool writePng(NativeWindowId id, const std::string& path) const;
     bool cursorVisible() const { return cursorVisible_; }
 
-    const std::vector<AudioRecord>& audioLog() const { return audio_; }
+    const std::deque<AudioRecord>& audioLog() const { return audio_; }
     // Whether a clip started by playAudio is still sounding at virtual time `timeMs`.
     bool audioPlayingAt(uint32_t timeMs) const;
 
@@ -171,7 +176,7 @@ class HeadlessBackend : public Backend {
     bool cursorVisible_ = true;
     bool quitRequested_ = false;
     int totalPresents_ = 0;
-    std::vector<AudioRecord> audio_;
+    std::deque<AudioRecord> audio_;
 };
 
 // The installed backend as a headless one, or null when another kind is installed.

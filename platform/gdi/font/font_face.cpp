@@ -18,8 +18,7 @@ namespace {
 FT_Library Library() {
     static FT_Library library = [] {
         FT_Library lib = nullptr;
-        if (FT_Init_FreeType(&lib) != 0)
-            lib = nullptr;
+        if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
         return lib;
     }();
     return library;
@@ -29,16 +28,15 @@ FT_Library Library() {
 constexpr int kDefaultPixels = 11;
 
 int PixelSizeFor(int height) {
-    if (height < 0)
-        return std::max(4, -height);
-    if (height > 0)
-        return std::max(4, (height * 11 + 6) / 13); // cell height to character height
+    if (height < 0) return std::max(4, -height);
+    if (height > 0) return std::max(4, (height * 11 + 6) / 13); // cell height to character height
     return kDefaultPixels;
 }
 
 } // namespace
 
-FontFace::FontFace(const std::string& file, bool bitmap, int pixelSize, bool bold) : bold_(bold), file_(file) {
+FontFace::FontFace(const std::string& file, bool bitmap, int pixelSize, bool bold)
+    : bold_(bold), file_(file) {
     FT_Face face = nullptr;
     if (file.empty() || !Library() || FT_New_Face(Library(), file.c_str(), 0, &face) != 0) {
         loadFallbackMetrics(pixelSize);
@@ -52,21 +50,20 @@ FontFace::FontFace(const std::string& file, bool bitmap, int pixelSize, bool bol
 
     ascent_ = int((face->size->metrics.ascender + 63) >> 6);
     descent_ = int((-face->size->metrics.descender + 63) >> 6);
-    int em = bitmap && face->num_fixed_sizes > 0 ? int((face->available_sizes[0].y_ppem + 32) >> 6) : pixelSize;
+    int em = bitmap && face->num_fixed_sizes > 0 ? int((face->available_sizes[0].y_ppem + 32) >> 6)
+                                                 : pixelSize;
     internalLeading_ = std::max(0, ascent_ + descent_ - em);
     externalLeading_ = 0;
 
-    const FT_Int32 flags = FT_LOAD_RENDER | (bitmap ? FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
+    const FT_Int32 flags =
+        FT_LOAD_RENDER | (bitmap ? FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
     FT_UInt question = FT_Get_Char_Index(face, '?');
     for (int byte = 0; byte < 256; ++byte) {
         char32_t code = UnicodeFromAnsi(uint8_t(byte));
-        if (code < 0x20 || code == 0x7F)
-            continue; // control characters draw nothing
+        if (code < 0x20 || code == 0x7F) continue; // control characters draw nothing
         FT_UInt index = FT_Get_Char_Index(face, code);
-        if (index == 0)
-            index = question;
-        if (FT_Load_Glyph(face, index, flags) != 0)
-            continue;
+        if (index == 0) index = question;
+        if (FT_Load_Glyph(face, index, flags) != 0) continue;
         FT_GlyphSlot slot = face->glyph;
         Glyph& g = glyphs_[byte];
         g.advance = int((slot->advance.x + 32) >> 6);
@@ -96,8 +93,7 @@ FontFace::FontFace(const std::string& file, bool bitmap, int pixelSize, bool bol
     averageWidth_ = (sum + 26) / 52;
     for (const Glyph& g : glyphs_)
         maxWidth_ = std::max(maxWidth_, g.advance);
-    if (averageWidth_ == 0)
-        loadFallbackMetrics(pixelSize);
+    if (averageWidth_ == 0) loadFallbackMetrics(pixelSize);
 }
 
 void FontFace::loadFallbackMetrics(int pixelSize) {
@@ -126,8 +122,7 @@ std::shared_ptr<const FontFace> FontFace::Get(int height, int weight) {
     int size = file.bitmap ? file.pixelSize : pixels;
     auto key = std::make_tuple(file.path, size, bold);
     auto it = cache.find(key);
-    if (it != cache.end())
-        return it->second;
+    if (it != cache.end()) return it->second;
     auto face = std::make_shared<const FontFace>(file.path, file.bitmap, size, bold);
     cache.emplace(key, face);
     return face;

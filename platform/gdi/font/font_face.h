@@ -13,8 +13,8 @@ namespace gdi {
 class FontFace {
   public:
     struct Glyph {
-        int advance = 0;          // pen movement in pixels
-        int left = 0, top = 0;    // image offset from the pen position on the baseline
+        int advance = 0;       // pen movement in pixels
+        int left = 0, top = 0; // image offset from the pen position on the baseline
         int width = 0, height = 0;
         std::vector<uint8_t> alpha; // width x height coverage, 0..255
     };

@@ -19,7 +19,8 @@ struct Strike {
     int pixels100;
     int pixels75;
 };
-const Strike kStrikes[] = {{"08", 11, 8}, {"10", 14, 11}, {"12", 17, 12}, {"14", 20, 14}, {"18", 25, 19}, {"24", 34, 25}};
+const Strike kStrikes[] = {{"08", 11, 8},  {"10", 14, 11}, {"12", 17, 12},
+                           {"14", 20, 14}, {"18", 25, 19}, {"24", 34, 25}};
 
 struct Found {
     std::map<std::string, std::string> files; // file name -> path
@@ -65,8 +66,8 @@ const Found& Fonts() {
 
         auto match = [&](const char* style) {
             std::string result;
-            FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, "DejaVu Sans", FC_STYLE,
-                                                FcTypeString, style, nullptr);
+            FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, "DejaVu Sans",
+                                                FC_STYLE, FcTypeString, style, nullptr);
             FcConfigSubstitute(config, pattern, FcMatchPattern);
             FcDefaultSubstitute(pattern);
             FcResult res;
@@ -96,10 +97,10 @@ FontFile LocateSansFont(int pixelSize, bool bold) {
     for (const char* dpi : dpis) {
         for (const Strike& s : kStrikes) {
             int pixels = dpi[0] == '1' ? s.pixels100 : s.pixels75;
-            std::string key = std::string(dpi) + "/helv" + (bold ? "B" : "R") + s.size + "-ISO8859-1.pcf.gz";
+            std::string key =
+                std::string(dpi) + "/helv" + (bold ? "B" : "R") + s.size + "-ISO8859-1.pcf.gz";
             auto it = found.files.find(key);
-            if (it == found.files.end())
-                continue;
+            if (it == found.files.end()) continue;
             if (!best || std::abs(pixels - pixelSize) < std::abs(bestPixels - pixelSize)) {
                 best = &s;
                 bestPath = it->second;
@@ -108,13 +109,11 @@ FontFile LocateSansFont(int pixelSize, bool bold) {
         }
     }
     // A strike much larger or smaller than asked for looks wrong; scale an outline then.
-    if (best && std::abs(bestPixels - pixelSize) <= 2)
-        return FontFile{bestPath, true, bestPixels};
-    const std::string& outline = bold && !found.dejavuBold.empty() ? found.dejavuBold : found.dejavu;
-    if (!outline.empty())
-        return FontFile{outline, false, pixelSize};
-    if (best)
-        return FontFile{bestPath, true, bestPixels};
+    if (best && std::abs(bestPixels - pixelSize) <= 2) return FontFile{bestPath, true, bestPixels};
+    const std::string& outline =
+        bold && !found.dejavuBold.empty() ? found.dejavuBold : found.dejavu;
+    if (!outline.empty()) return FontFile{outline, false, pixelSize};
+    if (best) return FontFile{bestPath, true, bestPixels};
     return FontFile{};
 }
 

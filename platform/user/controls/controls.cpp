@@ -8,8 +8,14 @@
 // The keyboard state belongs to the window manager's input code; without it (a program
 // linked without that part) no key counts as held.
 extern "C" int GetKeyState(int virtualKey) __attribute__((weak));
+extern "C" void MessageBeep(UINT type) __attribute__((weak));
 
 namespace user::controls {
+
+void Beep() {
+    if (MessageBeep)
+        MessageBeep(0);
+}
 
 namespace {
 bool noted[256] = {};

@@ -35,6 +35,9 @@ HFONT FontOrDefault(HFONT font);
 bool KeyIsDown(int virtualKey);
 void NoteKeyMessage(const MSG& message);
 
+// The warning beep (MessageBeep), where the platform has one.
+void Beep();
+
 // The text of a window as the platform keeps it.
 std::string WindowText(HWND hwnd);
 

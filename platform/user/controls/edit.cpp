@@ -209,7 +209,7 @@ template <class F> void Edit(HWND hwnd, EditState& state, F change) {
     EditModel trial = state.model;
     if (!change(trial)) {
         if (trial.text().size() >= trial.limit()) {
-            MessageBeep(0);
+            Beep();
             NotifyParent(hwnd, EN_MAXTEXT);
         }
         return;
@@ -221,7 +221,7 @@ template <class F> void Edit(HWND hwnd, EditState& state, F change) {
         RECT area = TextArea(hwnd);
         MeasureDC measure(hwnd, state.font);
         if (TextWidth(measure.dc(), shown) > area.right - area.left - 1) {
-            MessageBeep(0);
+            Beep();
             NotifyParent(hwnd, EN_MAXTEXT);
             return;
         }

@@ -125,7 +125,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const kernel::DialogTemplate& 
     return dialog;
 }
 
-int RunModalDialog(HWND dialog, HWND owner, int filterCode) {
+int RunModalDialog(HWND dialog, HWND owner, int filterCode, bool enableOwnerAfter) {
     ModalLoop loop;
     loop.window = dialog;
     loop.owner = owner;
@@ -146,6 +146,9 @@ int RunModalDialog(HWND dialog, HWND owner, int filterCode) {
     RunModalLoop(loop);
     DialogState* state = FindDialog(dialog);
     int result = state && state->ended ? state->result : 0;
+    // The owner is enabled before the dialog goes, so that the activation returns to it.
+    if (enableOwnerAfter && owner && IsWindow(owner))
+        EnableWindow(owner, TRUE);
     if (IsWindow(dialog))
         DestroyWindow(dialog);
     if (owner && IsWindow(owner) && IsWindowEnabled(owner) && IsWindowVisible(owner) &&
@@ -173,13 +176,7 @@ int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialo
             EnableWindow(owner, TRUE);
         return -1;
     }
-    int result = RunModalDialog(dialog, owner, MSGF_DIALOGBOX);
-    if (disabled && IsWindow(owner) && !IsWindowEnabled(owner)) {
-        EnableWindow(owner, TRUE);
-        if (IsWindowVisible(owner))
-            SetActiveWindow(owner);
-    }
-    return result;
+    return RunModalDialog(dialog, owner, MSGF_DIALOGBOX, disabled);
 }
 
 BOOL EndDialog(HWND dialog, int result) {

@@ -40,8 +40,9 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const kernel::DialogTemplate& 
 
 // Runs the modal loop of a dialog made by CreateDialogFromTemplate until EndDialog (or
 // WM_QUIT), then destroys it and gives the EndDialog value. The owner is disabled while
-// it runs and gets the activation back afterwards.
-int RunModalDialog(HWND dialog, HWND owner, int filterCode);
+// it runs; with `enableOwnerAfter` (the caller disabled it before making the dialog) it is
+// enabled again before the dialog goes, and it gets the activation back.
+int RunModalDialog(HWND dialog, HWND owner, int filterCode, bool enableOwnerAfter);
 
 // The dialog's controls in template order.
 std::vector<HWND> DialogItems(HWND dialog);

@@ -135,7 +135,7 @@ LRESULT DialogDefault(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE: {
         HWND cancel = GetDlgItem(dialog, IDCANCEL);
         if (cancel && !IsWindowEnabled(cancel)) {
-            MessageBeep(0);
+            controls::Beep();
             return 0;
         }
         SendMessage(dialog, WM_COMMAND, IDCANCEL, MAKELPARAM(cancel, BN_CLICKED));
