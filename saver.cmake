@@ -1,5 +1,4 @@
-# The saver's own code: one library per subsystem, linked as a group because the
-# window procedure and the host's default procedure call each other.
+# The saver's own code: one library per subsystem.
 set(ZANDORINE_SAVER_PARTS host animation settings password)
 foreach(part IN LISTS ZANDORINE_SAVER_PARTS)
     zandorine_sources(sources ${PROJECT_SOURCE_DIR}/${part})
@@ -11,9 +10,9 @@ foreach(part IN LISTS ZANDORINE_SAVER_PARTS)
     target_link_libraries(saver_${part} PUBLIC win16_headers)
 endforeach()
 
+# The saver's libraries are linked in the platform's link group (platform/CMakeLists.txt).
 add_library(saver INTERFACE)
-target_link_libraries(saver INTERFACE
-    "$<LINK_GROUP:RESCAN,saver_host,saver_animation,saver_settings,saver_password>" platform)
+target_link_libraries(saver INTERFACE platform)
 if(TARGET zandrin_resources)
     target_link_libraries(saver INTERFACE zandrin_resources)
 endif()

@@ -65,6 +65,14 @@ TEST(Leaks, AMillionTicksWithChangingPensHoldNothingMore) {
     std::string after = result.lines[3].substr(std::string("after ").size());
     EXPECT_EQ(early, late) << result.describe();
     EXPECT_EQ(before, after) << result.describe();
+    // The counters see the saver's own objects: four pens and a palette while it runs.
+    auto count = [](const std::string& counters, const std::string& name) {
+        size_t at = counters.find(name + " ");
+        return at == std::string::npos ? -1L : std::stol(counters.substr(at + name.size() + 1));
+    };
+    EXPECT_EQ(count(early, "pens"), count(before, "pens") + 4) << result.describe();
+    EXPECT_EQ(count(early, "palettes"), count(before, "palettes") + 1) << result.describe();
+    EXPECT_EQ(count(early, "dcs"), count(before, "dcs")) << result.describe();
     EXPECT_EQ(result.lines[4], "exit 0 ticks 1000000");
 }
 

@@ -32,7 +32,8 @@ void AppDeactivate();
 
 // ---- timers
 bool NextTimerMessage(HWND filter, uint32_t now, MSG& out);
-uint32_t NextTimerDue(); // UINT32_MAX: none
+// The earliest deadline of the timers within `filter` (0: all); UINT32_MAX: none.
+uint32_t NextTimerDue(HWND filter);
 void KillWindowTimers(HWND hwnd);
 
 // ---- input

@@ -115,7 +115,7 @@ BOOL GetMessage(MSG* message, HWND hwnd, UINT first, UINT last) {
         }
         user::PresentAll();
         backend::Event event;
-        if (b.waitEvent(event, user::NextTimerDue())) user::HandleBackendEvent(event);
+        if (b.waitEvent(event, user::NextTimerDue(hwnd))) user::HandleBackendEvent(event);
     }
 }
 

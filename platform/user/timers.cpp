@@ -27,10 +27,10 @@ bool NextTimerMessage(HWND filter, uint32_t now, MSG& out) {
     return true;
 }
 
-uint32_t NextTimerDue() {
+uint32_t NextTimerDue(HWND filter) {
     uint32_t next = UINT32_MAX;
     for (const Timer& t : S().timers)
-        next = std::min(next, t.due);
+        if (!filter || IsWithin(t.hwnd, filter)) next = std::min(next, t.due);
     return next;
 }
 

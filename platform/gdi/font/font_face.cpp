@@ -33,6 +33,51 @@ int PixelSizeFor(int height) {
     return kDefaultPixels;
 }
 
+// A Latin-1 stand-in for the Windows-1252 characters that Latin-1 fonts lack.
+char32_t LookAlike(char32_t code) {
+    switch (code) {
+    case 0x2018:
+    case 0x2019:
+    case 0x201A:
+    case 0x2039:
+    case 0x203A:
+        return '\'';
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+        return '"';
+    case 0x2013:
+    case 0x2014:
+        return '-';
+    case 0x2022:
+        return 0xB7;
+    case 0x2026:
+        return '.';
+    case 0x20AC:
+        return 'E';
+    case 0x0160:
+        return 'S';
+    case 0x0161:
+        return 's';
+    case 0x017D:
+        return 'Z';
+    case 0x017E:
+        return 'z';
+    case 0x0178:
+        return 'Y';
+    case 0x0152:
+        return 'O';
+    case 0x0153:
+        return 'o';
+    case 0x02DC:
+        return '~';
+    case 0x02C6:
+        return '^';
+    default:
+        return '?';
+    }
+}
+
 } // namespace
 
 FontFace::FontFace(const std::string& file, bool bitmap, int pixelSize, bool bold)

@@ -23,7 +23,9 @@ HFONT TemplateFont(const kernel::DialogTemplate& t, BaseUnits& units) {
     HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRIC metrics{};
     if (GetTextMetrics(dc, &metrics) && metrics.tmAveCharWidth > 0 && metrics.tmHeight > 0) {
-        units.x = metrics.tmAveCharWidth;
+        static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        int total = LOWORD(GetTextExtent(dc, letters, 52));
+        units.letters52 = total > 0 ? total : metrics.tmAveCharWidth * 52;
         units.y = metrics.tmHeight;
     }
     SelectObject(dc, old);
