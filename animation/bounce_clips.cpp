@@ -20,17 +20,14 @@ void LoadBounceClips(void) {
         HRSRC found = FindResource(SaverInstance, BOUNCE_CLIP_NAME, clip->ResourceType);
         clip->Resource = 0;
         clip->Image = NULL;
-        if (found)
-            clip->Resource = LoadResource(SaverInstance, found);
-        if (clip->Resource)
-            clip->Image = LockResource(clip->Resource);
+        if (found) clip->Resource = LoadResource(SaverInstance, found);
+        if (clip->Resource) clip->Image = LockResource(clip->Resource);
     }
 }
 
 void PlayBounceClip(enum BounceEdge edge) {
     void FAR* image = BounceClips[edge].Image;
-    if (image)
-        sndPlaySound((LPCSTR)image, BOUNCE_PLAY_FLAGS);
+    if (image) sndPlaySound((LPCSTR)image, BOUNCE_PLAY_FLAGS);
 }
 
 void ReleaseBounceClips(void) {
@@ -39,10 +36,8 @@ void ReleaseBounceClips(void) {
     sndPlaySound(NULL, 0);
     for (i = 0; i < BOUNCE_CLIP_COUNT; ++i) {
         BounceClip* clip = &BounceClips[i];
-        if (clip->Image)
-            GlobalUnlock(clip->Resource);
-        if (clip->Resource)
-            FreeResource(clip->Resource);
+        if (clip->Image) GlobalUnlock(clip->Resource);
+        if (clip->Resource) FreeResource(clip->Resource);
         // A clip released is no longer available, should the window's life end twice.
         clip->Image = NULL;
         clip->Resource = 0;

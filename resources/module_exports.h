@@ -18,5 +18,4 @@ __attribute__((weak)) BOOL DLGINVALIDPASSWORD(HWND dialog, UINT message, WPARAM 
                                               LPARAM lParam);
 __attribute__((weak)) BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam,
                                              LPARAM lParam);
-__attribute__((weak)) LRESULT HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam,
-                                                            LPARAM lParam);
+__attribute__((weak)) LRESULT HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam, LPARAM lParam);

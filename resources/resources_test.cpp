@@ -33,8 +33,9 @@ TEST(ModuleStrings, TextsOfTheStringTable) {
         {1003, "Password"},
         {1004, "The values for New Password and Retype New Password do not match.\n\nTry again."},
         {1005, "Change Password"},
-        {1006, "The value for Old Password is not correct.\n\nCheck your screen-saver password, and "
-               "then try again."},
+        {1006,
+         "The value for Old Password is not correct.\n\nCheck your screen-saver password, and "
+         "then try again."},
         {1007, "ScreenSaver.Zandorine"},
         {1008, "Not enough memory to start Help.\n\nQuit one or more applications to increase "
                "available memory, and then try again."},
@@ -53,15 +54,15 @@ TEST(ModuleStrings, TextsOfTheStringTable) {
 constexpr uint32_t Child = WS_CHILD | WS_VISIBLE;
 
 kernel::DialogTemplate Template(int id) {
-    std::optional<kernel::DialogTemplate> d = kernel::LoadDialogTemplate(Module, MAKEINTRESOURCE(id));
+    std::optional<kernel::DialogTemplate> d =
+        kernel::LoadDialogTemplate(Module, MAKEINTRESOURCE(id));
     EXPECT_TRUE(d.has_value()) << id;
     return d.value_or(kernel::DialogTemplate{});
 }
 
 const kernel::DialogItemTemplate* Item(const kernel::DialogTemplate& d, int16_t id) {
     for (const kernel::DialogItemTemplate& item : d.items)
-        if (item.id == id)
-            return &item;
+        if (item.id == id) return &item;
     return nullptr;
 }
 
@@ -85,14 +86,23 @@ TEST(ModuleDialogs, SetupDialog) {
         size_t position;
         kernel::DialogItemTemplate item;
     } cases[] = {
-        {0, {106, "button", "Sound", Child | WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 160, 62, 35, 16}},
-        {1, {IDOK, "button", "OK", Child | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 160, 8, 54, 16}},
+        {0,
+         {106, "button", "Sound", Child | WS_GROUP | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 160, 62, 35,
+          16}},
+        {1,
+         {IDOK, "button", "OK", Child | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 160, 8, 54,
+          16}},
         {3, {-1, "button", "Password Options", Child | BS_GROUPBOX, 0, 4, 83, 148, 30}},
-        {5, {108, "button", "&Password Protected", Child | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 9, 96, 74, 10}},
+        {5,
+         {108, "button", "&Password Protected", Child | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 9, 96, 74,
+          10}},
         {9, {1016, "static", "# Lines", Child | WS_GROUP | SS_CENTER, 0, 33, 16, 25, 9}},
-        {10, {1006, "edit", "", Child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 41, 26, 13, 12}},
+        {10,
+         {1006, "edit", "", Child | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 41, 26, 13, 12}},
         {11, {1007, "scrollbar", "", Child | SBS_VERT, 0, 58, 23, 9, 17}},
-        {16, {1012, "combobox", "", Child | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 0, 69, 47, 79, 56}},
+        {16,
+         {1012, "combobox", "", Child | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 0, 69, 47, 79,
+          56}},
         {17, {5, "static", "Polygon 3", Child | WS_GROUP | SS_LEFT, 0, 8, 68, 33, 11}},
     };
     for (const Case& c : cases)
@@ -113,10 +123,13 @@ TEST(ModuleDialogs, PasswordDialogs) {
     EXPECT_EQ(prompt.width, 175);
     EXPECT_GE(prompt.height, 80);
     ASSERT_EQ(prompt.items.size(), 6u);
-    EXPECT_EQ(prompt.items[0].text, "The screen saver you are using is password protected.  You must "
-                                    "type in the screen saver password to turn off the screen saver.");
-    EXPECT_EQ(prompt.items[2], (kernel::DialogItemTemplate{107, "edit", "", passwordEdit, 0, 71, 45, 80, 14}));
-    EXPECT_EQ(prompt.items[5], (kernel::DialogItemTemplate{108, "static", "", Child | SS_ICON, 0, 3, 3, 18, 20}));
+    EXPECT_EQ(prompt.items[0].text,
+              "The screen saver you are using is password protected.  You must "
+              "type in the screen saver password to turn off the screen saver.");
+    EXPECT_EQ(prompt.items[2],
+              (kernel::DialogItemTemplate{107, "edit", "", passwordEdit, 0, 71, 45, 80, 14}));
+    EXPECT_EQ(prompt.items[5],
+              (kernel::DialogItemTemplate{108, "static", "", Child | SS_ICON, 0, 3, 3, 18, 20}));
 
     kernel::DialogTemplate notice = Template(2002);
     EXPECT_EQ(notice.style & (frame | WS_VISIBLE), frame);
@@ -125,8 +138,11 @@ TEST(ModuleDialogs, PasswordDialogs) {
     EXPECT_EQ(notice.height, 79);
     ASSERT_EQ(notice.items.size(), 3u);
     EXPECT_EQ(notice.items[0].style, Child | SS_ICON);
-    EXPECT_EQ(notice.items[1].text, "Incorrect password;\n\nCheck your screen saver password and try again.");
-    EXPECT_EQ(notice.items[2], (kernel::DialogItemTemplate{IDOK, "button", "OK", Child | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 70, 50, 40, 14}));
+    EXPECT_EQ(notice.items[1].text,
+              "Incorrect password;\n\nCheck your screen saver password and try again.");
+    EXPECT_EQ(notice.items[2],
+              (kernel::DialogItemTemplate{
+                  IDOK, "button", "OK", Child | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 70, 50, 40, 14}));
 
     kernel::DialogTemplate change = Template(2000);
     EXPECT_EQ(change.style & (frame | WS_VISIBLE), frame);
@@ -138,9 +154,13 @@ TEST(ModuleDialogs, PasswordDialogs) {
     for (const kernel::DialogItemTemplate& item : change.items)
         order.push_back(item.id);
     EXPECT_EQ(order, (std::vector<int16_t>{100, 104, 101, 105, 102, 106, IDOK, 109, IDCANCEL}));
-    EXPECT_EQ(change.items[4], (kernel::DialogItemTemplate{102, "static", "&Retype New Password:", Child | WS_GROUP | SS_LEFT, 0, 4, 39, 80, 14}));
-    EXPECT_EQ(change.items[5], (kernel::DialogItemTemplate{106, "edit", "", passwordEdit, 0, 84, 39, 80, 14}));
-    EXPECT_EQ(change.items[7], (kernel::DialogItemTemplate{109, "button", "&Help", Child | WS_TABSTOP, 0, 64, 59, 40, 14}));
+    EXPECT_EQ(change.items[4],
+              (kernel::DialogItemTemplate{102, "static", "&Retype New Password:",
+                                          Child | WS_GROUP | SS_LEFT, 0, 4, 39, 80, 14}));
+    EXPECT_EQ(change.items[5],
+              (kernel::DialogItemTemplate{106, "edit", "", passwordEdit, 0, 84, 39, 80, 14}));
+    EXPECT_EQ(change.items[7], (kernel::DialogItemTemplate{109, "button", "&Help",
+                                                           Child | WS_TABSTOP, 0, 64, 59, 40, 14}));
 }
 
 TEST(ModuleIcon, CyanOutlineOnBlack) {
@@ -180,8 +200,12 @@ const Clip Clips[] = {
     {"BWAVE", 22050, 5730, 5693, 390, 1.0 / 3.0},
 };
 
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t Le32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+}
+uint16_t Le16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 
 std::vector<uint8_t> ClipBytes(const char* type) {
     HRSRC found = FindResource(Module, "Sound", type);
@@ -230,16 +254,17 @@ TEST(ModuleClips, HeadersAsTheTableGives) {
         EXPECT_EQ(Le32(&b[4]), c.riffLength);
         EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
         EXPECT_EQ(Le32(&b[16]), 16u);
-        EXPECT_EQ(Le16(&b[20]), 1);  // PCM
-        EXPECT_EQ(Le16(&b[22]), 1);  // mono
+        EXPECT_EQ(Le16(&b[20]), 1); // PCM
+        EXPECT_EQ(Le16(&b[22]), 1); // mono
         EXPECT_EQ(Le32(&b[24]), c.rate);
         EXPECT_EQ(Le32(&b[28]), c.rate);
         EXPECT_EQ(Le16(&b[32]), 1);
         EXPECT_EQ(Le16(&b[34]), 8);
         EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
         EXPECT_EQ(Le32(&b[40]), c.sampleBytes);
-        if (c.sampleBytes % 2)
+        if (c.sampleBytes % 2) {
             EXPECT_EQ(b.back(), 0) << "the pad byte after an odd number of samples";
+        }
     }
 }
 
@@ -328,7 +353,8 @@ TEST_F(BounceClipLife, LoadPlayAndRelease) {
 
 // The compiled module image as the build wrote it.
 std::vector<uint8_t> CompiledImage() {
-    std::ifstream in(std::string(ZANDORINE_BINARY_DIR) + "/resources/zandrin.res", std::ios::binary);
+    std::ifstream in(std::string(ZANDORINE_BINARY_DIR) + "/resources/zandrin.res",
+                     std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 

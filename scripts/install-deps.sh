@@ -9,7 +9,7 @@ packages=(
     fonts-dejavu-core xfonts-75dpi xfonts-100dpi xfonts-base
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth xdotool x11-apps x11-utils imagemagick sox
+    xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils imagemagick sox
 )
 missing=()
 for p in "${packages[@]}"; do

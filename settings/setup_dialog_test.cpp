@@ -1,33 +1,336 @@
-// The setup dialog, driven end to end through the headless backend as a user would.
+// The setup dialog, driven end to end through the headless backend as a user drives it:
+// clicks at the pixels of its controls, typed text, Tab, Enter, Esc and mnemonics.
 #include "tests/support/module_run.h"
+
+#include "kernel/ansi_case.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 
-TEST(SetupDialogScratch, Snapshot) {
+using Step = std::function<void(support::Child&, HWND dialog)>;
+
+struct SetupRun {
+    std::string ini;         // CONTROL.INI before the run; none when empty
+    std::vector<Step> steps; // one per idle call, the dialog up from the first
+    std::function<void(support::TempDir&)> prepare; // runs on the settings folder first
+};
+
+// Runs "/c" and the steps; the last line is "ended CODE" when the module returned by itself.
+support::RunResult RunSetup(SetupRun run) {
     support::RunOptions options;
     options.commandLine = "/c";
-    options.backend.quitAfterMs = 60000;
-    options.idle = [](support::Child& child) {
-        if (child.idleCalls == 1) {
-            auto top = child.backend.topWindow();
-            child.backend.writePng(top, "/tmp/dlg/setup.png");
-            HDC dc = GetDC(0);
-            HFONT f = CreateFont(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Helv");
-            SelectObject(dc, f);
-            TEXTMETRIC tm;
-            GetTextMetrics(dc, &tm);
-            child.report("avg " + std::to_string(tm.tmAveCharWidth) + " h " + std::to_string(tm.tmHeight) +
-                         " pp " + std::to_string(LOWORD(GetTextExtent(dc, "Password Protected", 18))) +
-                         " cs " + std::to_string(LOWORD(GetTextExtent(dc, "Clear Screen", 12))));
-            ReleaseDC(0, dc);
+    options.backend.quitAfterMs = 600000;
+    if (!run.ini.empty())
+        options.files["CONTROL.INI"] = run.ini;
+    options.settingsDir = std::make_shared<support::TempDir>();
+    if (!run.ini.empty())
+        options.settingsDir->write("CONTROL.INI", run.ini);
+    options.files.clear();
+    if (run.prepare)
+        run.prepare(*options.settingsDir);
+    auto dialog = std::make_shared<HWND>(0);
+    auto steps = run.steps;
+    options.idle = [steps, dialog](support::Child& child) {
+        if (!*dialog)
+            *dialog = GetActiveWindow();
+        int index = child.idleCalls - 1;
+        if (index >= 0 && index < int(steps.size()))
+            steps[size_t(index)](child, *dialog);
+        if (child.idleCalls > int(steps.size()) + 5)
             child.backend.requestQuit();
-        }
     };
-    support::RunResult result = support::RunModuleInChild(options);
-    EXPECT_TRUE(result.exited) << result.describe();
-    for (auto& l : result.lines) printf("%s\n", l.c_str());
+    options.after = [](support::Child& child, int code) {
+        child.report(child.backend.quitRequested() ? "kept running"
+                                                   : "ended " + std::to_string(code));
+    };
+    return support::RunModuleInChild(options);
+}
+
+// The keys of [ScreenSaver.Zandorine] as the run left them; empty when there is no file.
+std::map<std::string, std::string> WrittenSettings(const support::RunResult& result) {
+    std::map<std::string, std::string> keys;
+    std::optional<std::string> text;
+    for (const char* name : {"CONTROL.INI", "control.ini"})
+        if (!text)
+            text = result.settingsDir->read(name);
+    if (!text)
+        return keys;
+    bool inSection = false;
+    size_t start = 0;
+    while (start < text->size()) {
+        size_t end = text->find('\n', start);
+        std::string line = text->substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? text->size() : end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line[0] == '[') {
+            inSection = kernel::ansi::EqualNoCase(line, "[ScreenSaver.Zandorine]");
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (inSection && eq != std::string::npos)
+            keys[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return keys;
+}
+
+RECT ScreenRect(HWND dialog, int id) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(dialog, id), &r);
+    return r;
+}
+
+void ClickControl(support::Child& child, HWND dialog, int id) {
+    RECT r = ScreenRect(dialog, id);
+    child.backend.click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The arrows of a line-count scroll bar, at their pixels.
+void ClickArrow(support::Child& child, HWND dialog, int id, bool up) {
+    RECT r = ScreenRect(dialog, id);
+    child.backend.click((r.left + r.right) / 2, up ? r.top + 3 : r.bottom - 4);
+}
+
+std::string Text(HWND dialog, int id) {
+    char buffer[512] = {};
+    GetDlgItemText(dialog, id, buffer, sizeof buffer);
+    return buffer;
+}
+
+std::string ComboText(HWND dialog, int id) {
+    char buffer[64] = {};
+    LRESULT sel = SendDlgItemMessage(dialog, id, CB_GETCURSEL, 0, 0);
+    if (sel < 0)
+        return "(none)";
+    SendDlgItemMessage(dialog, id, CB_GETLBTEXT, WPARAM(sel), LPARAM(buffer));
+    return buffer;
+}
+
+const std::map<std::string, std::string> kFirstRunValues = {
+    {"Line1", "15"},          {"Line2", "15"},          {"Line3", "15"},
+    {"Colour1", "255 255 255"}, {"Colour2", "255 255 255"}, {"Colour3", "255 255 255"},
+    {"Sound", "0"},           {"ClearScreen", "0"},     {"PWProtected", "0"},
+};
+
+TEST(SetupDialog, FirstRunShowsTheDefaultsAndEnterWritesThem) {
+    SetupRun run;
+    run.steps = {
+        [](support::Child& child, HWND dialog) {
+            child.report("lines " + Text(dialog, 1006) + " " + Text(dialog, 1008) + " " +
+                         Text(dialog, 1010));
+            child.report("colours " + ComboText(dialog, 1011) + "," + ComboText(dialog, 1012) +
+                         "," + ComboText(dialog, 1014));
+            child.report("boxes " + std::to_string(IsDlgButtonChecked(dialog, 106)) +
+                         std::to_string(IsDlgButtonChecked(dialog, 1017)) +
+                         std::to_string(IsDlgButtonChecked(dialog, 108)) + " set password " +
+                         std::to_string(IsWindowEnabled(GetDlgItem(dialog, 109))));
+            child.report("focus " + std::to_string(GetDlgCtrlID(GetFocus())));
+            char caption[64] = {};
+            GetWindowText(dialog, caption, sizeof caption);
+            child.report(std::string("caption ") + caption);
+            child.backend.key(VK_RETURN);
+        },
+    };
+    support::RunResult result = RunSetup(run);
+    ASSERT_TRUE(result.ok(1)) << result.describe();
+    EXPECT_EQ(result.lines, (std::vector<std::string>{
+                                "lines 15 15 15",
+                                "colours Bright White,Bright White,Bright White",
+                                "boxes 000 set password 0",
+                                "focus 106",
+                                "caption Zandorine Setup",
+                                "ended 1",
+                            }));
+    EXPECT_EQ(WrittenSettings(result), kFirstRunValues);
+}
+
+TEST(SetupDialog, StoredColoursSelectTheirRows) {
+    SetupRun run;
+    run.ini = "[ScreenSaver.Zandorine]\nColour1=0 0 0\nColour2=65535 65535 65535\n"
+              "Colour3=0 0 225\n";
+    run.steps = {[](support::Child& child, HWND dialog) {
+        child.report(ComboText(dialog, 1011) + "," + ComboText(dialog, 1012) + "," +
+                     ComboText(dialog, 1014));
+        child.backend.key(VK_ESCAPE);
+    }};
+    support::RunResult result = RunSetup(run);
+    ASSERT_TRUE(result.ok(1)) << result.describe();
+    EXPECT_EQ(result.lines.front(), "Random Colours,Shifting Colours,Bright Blue");
+}
+
+TEST(SetupDialog, AColourNoRowNamesSelectsNothingAndIsKeptAtOK) {
+    SetupRun run;
+    run.ini = "[ScreenSaver.Zandorine]\nColour2=0 0 255\n";
+    run.steps = {[](support::Child& child, HWND dialog) {
+        child.report("selected " + ComboText(dialog, 1012));
+        ClickControl(child, dialog, IDOK);
+    }};
+    support::RunResult result = RunSetup(run);
+    ASSERT_TRUE(result.ok(1)) << result.describe();
+    EXPECT_EQ(result.lines.front(), "selected (none)");
+    auto written = WrittenSettings(result);
+    EXPECT_EQ(written["Colour2"], "0 0 255");
+    EXPECT_EQ(written["Colour1"], "255 255 255");
+}
+
+TEST(SetupDialog, ArrowsStepTheCountWithinZeroToForty) {
+    SetupRun run;
+    run.ini = "[ScreenSaver.Zandorine]\nLine1=40\nLine2=0\nLine3=15\n";
+    run.steps = {
+        [](support::Child& child, HWND dialog) {
+            ClickArrow(child, dialog, 1007, true);   // 40 stays 40
+            ClickArrow(child, dialog, 1009, false);  // 0 stays 0
+            ClickArrow(child, dialog, 1009, true);   // 0 to 1
+            ClickArrow(child, dialog, 1013, false);  // 15 to 14
+        },
+        [](support::Child& child, HWND dialog) {
+            child.report(Text(dialog, 1006) + " " + Text(dialog, 1008) + " " + Text(dialog, 1010));
+            ClickArrow(child, dialog, 1007, false);
+        },
+        [](support::Child& child, HWND dialog) {
+            child.report(Text(dialog, 1006));
+            ClickControl(child, dialog, IDOK);
+        },
+    };
+    support::RunResult result = RunSetup(run);
+    ASSERT_TRUE(result.ok(1)) << result.describe();
+    EXPECT_EQ(result.lines, (std::vector<std::string>{"40 1 14", "39", "ended 1"}));
+    auto written = WrittenSettings(result);
+    EXPECT_EQ(written["Line1"], "39");
+    EXPECT_EQ(written["Line2"], "1");
+    EXPECT_EQ(written["Line3"], "14");
+}
+
+TEST(SetupDialog, AnArrowStepsFromTheHeldCountNotFromTypedText) {
+    SetupRun run;
+    run.steps = {
+        [](support::Child& child, HWND dialog) {
+            ClickControl(child, dialog, 1006);
+            child.backend.key(VK_END);
+            child.backend.key(VK_BACK);
+            child.backend.key(VK_BACK);
+            child.backend.text("25");
+        },
+        [](support::Child& child, HWND dialog) {
+            child.report("typed " + Text(dialog, 1006));
+            ClickArrow(child, dialog, 1007, true);
+        },
+        [](support::Child& child, HWND dialog) {
+            child.report("after the arrow " + Text(dialog, 1006));
+            child.backend.key(VK_ESCAPE);
+        },
+    };
+    support::RunResult result = RunSetup(run);
+    ASSERT_TRUE(result.ok(1)) << result.describe();
+    EXPECT_EQ(result.lines, (std::vector<std::string>{"typed 25", "after the arrow 16", "ended 1"}));
+    EXPECT_TRUE(WrittenSettings(result).empty()); // Esc wrote nothing
+}
+
+TEST(SetupDialog, TypedCountsAreWrittenAsTypedAndNonNumbersAsZero) {
+    SetupRun run;
+    run.steps = {
+        [](support::Child& child, HWND) {
+            // Tab from "Sound" to the first count: OK, Cancel, "&Password Protected", Help
+            // and then the field, whose text the Tab selects, so typing replaces it.
+            for (int i = 0; i < 5; ++i)
+                child.backend.key(VK_TAB);
+            child.backend.text("25");
+            child.backend.key(VK_TAB); // the colour list
+            child.backend.key(VK_TAB); // the second count
+            child.backend.key(VK_DELETE);
+            child.backend.key(VK_TAB);
+            child.backend.key(VK_TAB); // the third count
+            child.backend.text("abc");
+        },
+        [](support::Child& child, HWND dialog) {
+            child.report("[" + Text(dialog, 1006) + "] [" + Text(dialog, 1008) + "] [" +
+                         Text(dialog, 1010) + "]");
+            child.backend.key(VK_RETURN); // OK is the default button
+        },
+    };
+    support::RunResult result = RunSetup(run);
+    ASSERT_TRUE(result.ok(1)) << result.describe();
+    EXPECT_EQ(result.lines.front(), "[25] [] [abc]");
+    auto written = WrittenSettings(result);
+    EXPECT_EQ(written["Line1"], "25");
+    EXPECT_EQ(written["Line2"], "0");
+    EXPECT_EQ(written["Line3"], "0");
+}
+
+TEST(SetupDialog, PasswordProtectedTwiceIsBackWhereItStartedAndCancelWritesNothing) {
+    SetupRun run;
+    auto state = [](HWND dialog) {
+        return std::to_string(IsDlgButtonChecked(dialog, 108)) + " " +
+               std::to_string(IsWindowEnabled(GetDlgItem(dialog, 109)));
+    };
+    run.steps = {
+        [](support::Child& child, HWND dialog) { ClickControl(child, dialog, 108); },
+        [state](support::Child& child, HWND dialog) {
+            child.report("clicked " + state(dialog));
+            child.backend.key('P', backend::ModAlt); // its mnemonic
+        },
+        [state](support::Child& child, HWND dialog) {
+            child.report("mnemonic " + state(dialog));
+            ClickControl(child, dialog, 108);
+        },
+        [](support::Child& child, HWND dialog) { ClickControl(child, dialog, IDCANCEL); },
+    };
+    support::RunResult result = RunSetup(run);
+    ASSERT_TRUE(result.ok(1)) << result.describe();
+    EXPECT_EQ(result.lines, (std::vector<std::string>{"clicked 1 1", "mnemonic 0 0", "ended 1"}));
+    EXPECT_TRUE(WrittenSettings(result).empty());
+}
+
+TEST(SetupDialog, AFailedWriteSaysWhereAndKeepsTheDialogOpen) {
+    const std::string stored = "[ScreenSaver.Zandorine]\nLine1=7\n";
+    SetupRun run;
+    run.ini = stored;
+    run.prepare = [](support::TempDir& dir) {
+        for (const char* name : {"CONTROL.INI", "control.ini"})
+            chmod((dir.path() / name).c_str(), 0444);
+    };
+    auto box = std::make_shared<HWND>(0);
+    run.steps = {
+        [](support::Child& child, HWND dialog) {
+            ClickArrow(child, dialog, 1007, true); // 7 to 8: a choice that must not get lost
+        },
+        [](support::Child& child, HWND dialog) { ClickControl(child, dialog, IDOK); },
+        [box](support::Child& child, HWND dialog) {
+            *box = GetActiveWindow();
+            char caption[64] = {};
+            GetWindowText(*box, caption, sizeof caption);
+            child.report(std::string("box ") + (*box != dialog ? "shown " : "missing ") + caption);
+            // The box's text is control -1 (its icon is -2).
+            std::string text = Text(*box, -1);
+            std::string path = child.settingsDir.string() + "/control.ini";
+            child.report(std::string("names the file ") +
+                         (text.find(path) != std::string::npos ? "yes" : "no: " + text));
+            child.backend.key(VK_RETURN);
+        },
+        [box](support::Child& child, HWND dialog) {
+            child.report(std::string("box gone ") + (IsWindow(*box) ? "no" : "yes") +
+                         ", dialog open " + (IsWindow(dialog) ? "yes" : "no") + ", count " +
+                         Text(dialog, 1006));
+            child.backend.key(VK_ESCAPE);
+        },
+    };
+    support::RunResult result = RunSetup(run);
+    ASSERT_TRUE(result.ok(1)) << result.describe();
+    ASSERT_GE(result.lines.size(), 3u) << result.describe();
+    EXPECT_EQ(result.lines[0], "box shown Zandorine Setup");
+    EXPECT_EQ(result.lines[1], "names the file yes");
+    EXPECT_EQ(result.lines[2], "box gone yes, dialog open yes, count 8");
+    EXPECT_EQ(result.settingsDir->read("CONTROL.INI"), stored);
 }
 
 } // namespace

@@ -92,8 +92,9 @@ TEST_F(Preview, BouncesMatchTheCopiesDrawnNext) {
                 words >> value;
             int r, g, b;
             ASSERT_TRUE(words >> r >> g >> b) << line;
-            if (polygon == 2) // Random: never 255
+            if (polygon == 2) { // Random: never 255
                 EXPECT_TRUE(r <= 254 && g <= 254 && b <= 254) << line;
+            }
             drawn[{tick, polygon}] = copy;
         }
     }

@@ -9,13 +9,15 @@
 
 #if __has_include("backend/sdl/sdl_backend.h")
 #include "backend/sdl/sdl_backend.h"
+#define ZANDORINE_HAVE_SDL_BACKEND 1
 #endif
 
 namespace backend {
 
-// Declared weak so that programs linked without the SDL backend still link; it is then
-// null and the headless backend stands in.
+#if !ZANDORINE_HAVE_SDL_BACKEND
+// A tree without the SDL backend still links; the headless backend stands in.
 std::unique_ptr<Backend> createSdlBackend() __attribute__((weak));
+#endif
 
 namespace {
 std::unique_ptr<Backend>& Slot() {
@@ -46,13 +48,19 @@ std::unique_ptr<Backend> createFromEnvironment() {
         return std::make_unique<headless::HeadlessBackend>();
     if (name && *name && std::strcmp(name, "sdl") != 0)
         std::fprintf(stderr, "zandorine: unknown ZANDORINE_BACKEND \"%s\", using sdl\n", name);
-    if (createSdlBackend) {
+#if ZANDORINE_HAVE_SDL_BACKEND
+    if (auto sdl = createSdlBackend()) return sdl;
+    // No display to run on (the SDL backend said why): a backend that ends the program at
+    // its first wait, so that it neither shows nor animates anything.
+    auto none = std::make_unique<headless::HeadlessBackend>();
+    none->requestQuit();
+    return none;
+#else
+    if (createSdlBackend)
         if (auto sdl = createSdlBackend()) return sdl;
-        std::fprintf(stderr, "zandorine: the SDL backend could not start, running headless\n");
-    } else {
-        std::fprintf(stderr, "zandorine: built without the SDL backend, running headless\n");
-    }
+    std::fprintf(stderr, "zandorine: built without the SDL backend, running headless\n");
     return std::make_unique<headless::HeadlessBackend>();
+#endif
 }
 
 } // namespace backend

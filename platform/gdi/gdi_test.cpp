@@ -140,8 +140,11 @@ TEST_F(Gdi, PresentSendsOnlyWhatChanged) {
     EXPECT_EQ(headless->presentCount(), presents + 1);
     const auto& rects = headless->lastPresented(native);
     ASSERT_EQ(rects.size(), 1u);
-    EXPECT_EQ(rects[0].x, 64);
-    EXPECT_EQ(rects[0].y, 32);
+    EXPECT_LE(rects[0].x, 70);
+    EXPECT_GT(rects[0].x + rects[0].width, 70);
+    EXPECT_LE(rects[0].y, 40);
+    EXPECT_GT(rects[0].y + rects[0].height, 40);
+    EXPECT_LE(rects[0].width * rects[0].height, 32 * 32);
     // Nothing new drawn: nothing presented.
     PeekMessage(&msg, 0, 0, 0, PM_REMOVE);
     EXPECT_EQ(headless->presentCount(), presents + 1);

@@ -16,7 +16,7 @@ namespace gdi {
 
 class TileMap {
   public:
-    static constexpr int kTileShift = 5; // 32 x 32 pixels
+    static constexpr int kTileShift = 4; // 16 x 16 pixels
     static constexpr int kTile = 1 << kTileShift;
 
     void resize(int width, int height); // marks everything
@@ -35,8 +35,13 @@ class TileMap {
     // the sum comes to more than `wholeFrameShare` of the frame, or more than `maxRects`
     // rectangles are needed, the whole frame is given as one rectangle instead: one large
     // copy is cheaper than many scattered ones.
-    void collect(std::vector<backend::PixelRect>& out, double wholeFrameShare = 0.6,
-                 size_t maxRects = 256, long long rectCost = 2048);
+    //
+    // Measured on an X server with shared-memory images at 1920 x 1080: a saver tick of
+    // 24 long lines sent as about 300 rectangles of 16 x 16 tiles costs the server half of
+    // what the whole frame costs; one more rectangle costs about as much as 2000 to 2600
+    // more pixels.
+    void collect(std::vector<backend::PixelRect>& out, double wholeFrameShare = 1.0,
+                 size_t maxRects = 2048, long long rectCost = 2048);
 
     int columns() const { return columns_; }
     int rows() const { return rows_; }

@@ -23,13 +23,14 @@ TEST(TileMap, LongDiagonalGivesSmallRectanglesNotItsBoundingBox) {
         tiles.mark(100 + i * 17 / 10, 50 + i);
     tiles.collect(out);
     ASSERT_FALSE(out.empty());
-    // Each tile the line crosses, and nothing else: a line spanning 54 tile columns and
-    // 32 tile rows crosses at most 54 + 32 tiles, far below its bounding box of 1700 x
-    // 1000 pixels.
-    EXPECT_LE(Area(out), (54LL + 32) * 32 * 32);
+    // Each tile the line crosses, and nothing else: a line over C tile columns and R tile
+    // rows crosses at most C + R tiles, far less than its bounding box of 1700 x 1000.
+    const int t = gdi::TileMap::kTile;
+    const long long columns = 1700 / t + 2, rows = 1000 / t + 2;
+    EXPECT_LE(Area(out), (columns + rows) * t * t);
     EXPECT_LT(Area(out), 1700LL * 1000 / 10);
     for (auto& r : out) {
-        EXPECT_GE(r.x, 64);
+        EXPECT_GE(r.x, 100 / t * t);
         EXPECT_LE(r.x + r.width, 1920);
     }
     tiles.collect(out);
@@ -42,15 +43,24 @@ TEST(TileMap, BlocksMergeAndMostOfTheFrameBecomesTheWholeFrame) {
     std::vector<backend::PixelRect> out;
     tiles.collect(out);
 
-    tiles.markRect(gdi::Rect{40, 40, 100, 130}); // tiles 1..3 x 1..4: one rectangle
+    const int t = gdi::TileMap::kTile;
+    tiles.markRect(
+        gdi::Rect{t + 8, t + 8, 3 * t + 4, 4 * t + 2}); // a block of tiles: one rectangle
     tiles.collect(out);
     ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].x, 32);
-    EXPECT_EQ(out[0].y, 32);
-    EXPECT_EQ(out[0].width, 96);
-    EXPECT_EQ(out[0].height, 128);
+    EXPECT_EQ(out[0].x, t);
+    EXPECT_EQ(out[0].y, t);
+    EXPECT_EQ(out[0].width, 3 * t);
+    EXPECT_EQ(out[0].height, 4 * t);
 
-    tiles.markRect(gdi::Rect{0, 0, 640, 300});
+    // Two blocks side by side in the same rows stay two rectangles.
+    tiles.markRect(gdi::Rect{0, 0, t, 2 * t});
+    tiles.markRect(gdi::Rect{5 * t, 0, 6 * t, 2 * t});
+    tiles.collect(out);
+    EXPECT_EQ(out.size(), 2u);
+    EXPECT_EQ(Area(out), 4LL * t * t);
+
+    tiles.markRect(gdi::Rect{0, 0, 640, 400});
     tiles.collect(out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].width, 640);

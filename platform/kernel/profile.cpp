@@ -74,23 +74,15 @@ UINT LeadingNumber(std::string_view value) {
     return static_cast<UINT>(number & 0xFFFF);
 }
 
-} // namespace
-
-extern "C" {
-
-UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
-    UINT fallback = static_cast<UINT>(defaultValue);
-    if (!section || !key) return fallback;
+UINT ReadInt(LPCSTR section, LPCSTR key, UINT fallback, LPCSTR file) {
     std::optional<kernel::ProfileText> profile = ReadProfile(file);
     if (!profile) return fallback;
     std::optional<std::string_view> value = profile->Value(section, key);
     return value ? LeadingNumber(*value) : fallback;
 }
 
-int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
-                            int bufferSize, LPCSTR file) {
-    if (!buffer || bufferSize <= 0) return 0;
-    std::string_view fallback = defaultText ? defaultText : "";
+int ReadString(LPCSTR section, LPCSTR key, std::string_view fallback, LPSTR buffer, int bufferSize,
+               LPCSTR file) {
     std::optional<kernel::ProfileText> profile = ReadProfile(file);
     if (!profile) return CopyCut(fallback, buffer, bufferSize);
     // A null section lists the sections, a null key the keys of the section.
@@ -103,8 +95,7 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPST
     return CopyCut(value ? *value : fallback, buffer, bufferSize);
 }
 
-BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file) {
-    if (!section) return FALSE;
+BOOL Write(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file) {
     std::optional<std::string> path = kernel::ResolveSettingsFile(file);
     if (!path) return FALSE;
     if (kernel::IsPlainSettingsName(file) && !kernel::EnsureSettingsDirectory()) return FALSE;
@@ -125,6 +116,42 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR f
         profile.SetValue(section, key, text);
     if (status == kernel::ReadStatus::Read && profile.Bytes() == bytes) return TRUE;
     return kernel::ReplaceSettingsFile(*path, profile.Bytes()) ? TRUE : FALSE;
+}
+
+} // namespace
+
+// No exception leaves these operations: a file too large for memory reads as
+// a missing one and cannot be written.
+extern "C" {
+
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
+    UINT fallback = static_cast<UINT>(defaultValue);
+    if (!section || !key) return fallback;
+    try {
+        return ReadInt(section, key, fallback, file);
+    } catch (...) {
+        return fallback;
+    }
+}
+
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
+                            int bufferSize, LPCSTR file) {
+    if (!buffer || bufferSize <= 0) return 0;
+    std::string_view fallback = defaultText ? defaultText : "";
+    try {
+        return ReadString(section, key, fallback, buffer, bufferSize, file);
+    } catch (...) {
+        return CopyCut(fallback, buffer, bufferSize);
+    }
+}
+
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file) {
+    if (!section) return FALSE;
+    try {
+        return Write(section, key, text, file);
+    } catch (...) {
+        return FALSE;
+    }
 }
 
 } // extern "C"

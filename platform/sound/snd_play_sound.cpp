@@ -23,8 +23,7 @@ constexpr std::streamoff LargestSoundFile = 64 << 20;
 // that holds it; otherwise what the image's own header declares, since memory
 // that the platform did not hand out has no other bounds to go by.
 std::optional<size_t> MemoryImageBytes(const uint8_t* image) {
-    if (std::optional<size_t> bytes = kernel::ResourceBytesFrom(image))
-        return bytes;
+    if (std::optional<size_t> bytes = kernel::ResourceBytesFrom(image)) return bytes;
     return DeclaredImageSize(image);
 }
 
@@ -36,16 +35,13 @@ std::optional<std::vector<uint8_t>> ReadSoundFile(const char* name) {
         if (std::optional<std::string> path = kernel::ResolveSettingsFile(name))
             in.open(*path, std::ios::binary);
     }
-    if (!in)
-        return std::nullopt;
+    if (!in) return std::nullopt;
     in.seekg(0, std::ios::end);
     std::streamoff length = in.tellg();
-    if (length < 0 || length > LargestSoundFile)
-        return std::nullopt;
+    if (length < 0 || length > LargestSoundFile) return std::nullopt;
     in.seekg(0);
     std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), length))
-        return std::nullopt;
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) return std::nullopt;
     return bytes;
 }
 
@@ -63,8 +59,8 @@ backend::AudioClip ClipOf(const WaveImage& wave, bool loop) {
 // real time, less when the output says it has finished.
 void WaitUntilHeard(backend::Backend& machine, const backend::AudioClip& clip) {
     size_t frameBytes = size_t(clip.channels) * size_t(clip.bitsPerSample / 8);
-    auto length = std::chrono::microseconds(
-        (clip.samples.size() / frameBytes) * 1000000ull / unsigned(clip.sampleRate));
+    auto length = std::chrono::microseconds((clip.samples.size() / frameBytes) * 1000000ull /
+                                            unsigned(clip.sampleRate));
     auto end = std::chrono::steady_clock::now() + length;
     while (machine.audioPlaying() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -82,10 +78,8 @@ BOOL sndPlaySound(LPCSTR sound, UINT flags) {
         return TRUE;
     }
     // A loop never ends by itself, so it is refused unless it plays in the background.
-    if ((flags & SND_LOOP) && !(flags & SND_ASYNC))
-        return FALSE;
-    if ((flags & SND_NOSTOP) && machine.audioPlaying())
-        return FALSE;
+    if ((flags & SND_LOOP) && !(flags & SND_ASYNC)) return FALSE;
+    if ((flags & SND_NOSTOP) && machine.audioPlaying()) return FALSE;
 
     std::optional<sound::WaveImage> wave;
     std::optional<std::vector<uint8_t>> file;
@@ -98,16 +92,14 @@ BOOL sndPlaySound(LPCSTR sound, UINT flags) {
     }
     // No default sound exists on this machine, so SND_NODEFAULT or not, a sound
     // that cannot be played is silence.
-    if (!wave)
-        return FALSE;
+    if (!wave) return FALSE;
     if (wave->sampleBytes == 0) {
         machine.stopAudio();
         return TRUE;
     }
     backend::AudioClip clip = sound::ClipOf(*wave, (flags & SND_LOOP) != 0);
     machine.playAudio(clip);
-    if (!(flags & SND_ASYNC))
-        sound::WaitUntilHeard(machine, clip);
+    if (!(flags & SND_ASYNC)) sound::WaitUntilHeard(machine, clip);
     return TRUE;
 }
 

@@ -35,8 +35,7 @@ void Chunk(Bytes& b, const char* tag, const Bytes& body, bool pad = true) {
     Tag(b, tag);
     Put32(b, uint32_t(body.size()));
     b.insert(b.end(), body.begin(), body.end());
-    if (pad && body.size() % 2)
-        b.push_back(0);
+    if (pad && body.size() % 2) b.push_back(0);
 }
 Bytes Format(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits) {
     Bytes f;
@@ -252,7 +251,8 @@ TEST_F(SndPlaySound, NullStopsNoStopWaitsLoopNeedsAsync) {
 
 TEST_F(SndPlaySound, SoundsNamedByFile) {
     Bytes clip = Wave(1, 11025, 8, 64);
-    std::string path = ::testing::TempDir() + "zandorine-sound-" + std::to_string(getpid()) + ".wav";
+    std::string path =
+        ::testing::TempDir() + "zandorine-sound-" + std::to_string(getpid()) + ".wav";
     {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(clip.data()), std::streamsize(clip.size()));

@@ -56,8 +56,8 @@ DISPLAY=$xvfb_display xdotool mousemove_relative -- 2 0
 sleep 0.7
 running || fail "over-desktop: a 2-pixel mouse movement ended the saver"
 DISPLAY=$xvfb_display xdotool mousemove_relative -- 10 0
-rc=$(wait_exit 5)
-[[ $rc == 0 ]] || fail "over-desktop: after a 10-pixel movement the exit was '$rc', not 0"
+wait_exit 5
+[[ $exit_code == 0 ]] || fail "over-desktop: after a 10-pixel movement the exit was '$exit_code', not 0"
 echo "over the desktop: a 2-pixel move kept it, a 10-pixel move ended it with 0"
 
 # --- Clear Screen on: the trails over black.
@@ -72,7 +72,7 @@ echo "cleared: $trails trail pixels, black on $black % of the screen, desktop co
 (( background == 0 )) || fail "cleared: the desktop shows through ($background %)"
 
 DISPLAY=$xvfb_display xdotool key space
-rc=$(wait_exit 5)
-[[ $rc == 0 ]] || fail "cleared: after a key the exit was '$rc', not 0"
+wait_exit 5
+[[ $exit_code == 0 ]] || fail "cleared: after a key the exit was '$exit_code', not 0"
 echo "cleared: a key ended it with 0"
 echo PASS

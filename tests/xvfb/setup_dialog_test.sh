@@ -49,8 +49,8 @@ echo "dialog area: $colours colours, desktop colour on $covered % of it; $outsid
 (( outside >= 50 )) || fail "the rest of the screen is covered"
 
 DISPLAY=$xvfb_display xdotool key Return
-rc=$(wait_exit 5)
-[[ $rc == 1 ]] || fail "after Enter the exit was '$rc', not 1"
+wait_exit 5
+[[ $exit_code == 1 ]] || fail "after Enter the exit was '$exit_code', not 1"
 
 ini=$(find "$xvfb_work/windir" -maxdepth 1 -iname control.ini | head -n 1)
 [[ -n $ini ]] || fail "OK wrote no CONTROL.INI"

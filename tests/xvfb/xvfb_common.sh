@@ -38,6 +38,7 @@ need_tools() {
 # xvfb_start DISPLAY WIDTHxHEIGHT
 xvfb_start() {
     xvfb_display=$1
+    [[ -e /tmp/.X${xvfb_display#:}-lock ]] && fail "display $xvfb_display is in use by another X server"
     Xvfb "$xvfb_display" -screen 0 "${2}x24" -nolisten tcp -noreset >"$xvfb_work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
@@ -100,18 +101,19 @@ start_program() {
 # running: whether the program started last still runs.
 running() { kill -0 "$program_pid" 2>/dev/null; }
 
-# wait_exit SECONDS: waits for the program to end; prints its exit code, or "timeout".
+# wait_exit SECONDS: waits for the program to end and sets exit_code to its exit
+# code, or to "timeout". (Not a function to call in $(...): a subshell cannot wait for
+# the program.)
 wait_exit() {
     local tenths=$(( $1 * 10 ))
+    exit_code=timeout
     for _ in $(seq "$tenths"); do
         if ! running; then
-            local rc=0
-            wait "$program_pid" || rc=$?
+            exit_code=0
+            wait "$program_pid" || exit_code=$?
             program_pid=
-            echo "$rc"
             return
         fi
         sleep 0.1
     done
-    echo timeout
 }

@@ -20,10 +20,8 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) {
 
 // 0 at the edge of a fade, 1 inside it, rising along half a cosine period.
 double RaisedCosine(double position) {
-    if (position <= 0)
-        return 0;
-    if (position >= 1)
-        return 1;
+    if (position <= 0) return 0;
+    if (position >= 1) return 1;
     return 0.5 - 0.5 * SineOfTurns(0.25 + position / 2);
 }
 
@@ -44,14 +42,10 @@ double SineOfTurns(double turns) {
     // Taylor series, which converges fast on that interval.
     long long whole = (long long)turns;
     double t = turns - double(whole);
-    if (t >= 0.5)
-        t -= 1.0;
-    if (t < -0.5)
-        t += 1.0;
-    if (t > 0.25)
-        t = 0.5 - t;
-    if (t < -0.25)
-        t = -0.5 - t;
+    if (t >= 0.5) t -= 1.0;
+    if (t < -0.5) t += 1.0;
+    if (t > 0.25) t = 0.5 - t;
+    if (t < -0.25) t = -0.5 - t;
     double x = 2 * Pi * t;
     double x2 = x * x;
     double term = x;
@@ -105,8 +99,7 @@ std::vector<uint8_t> WaveFileImage(const ClipRecipe& r) {
     PutTag(out, "data");
     Put32(out, r.sampleCount);
     out.insert(out.end(), samples.begin(), samples.end());
-    if (pad)
-        out.push_back(0);
+    if (pad) out.push_back(0);
     return out;
 }
 

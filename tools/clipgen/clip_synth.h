@@ -12,12 +12,12 @@
 namespace clipgen {
 
 struct ClipRecipe {
-    std::string fileName;  // "left.wav", ...
-    uint32_t sampleRate;   // samples per second
-    uint32_t sampleCount;  // bytes of sample data
-    uint32_t frequency;    // Hz
-    double endLevel;       // level where the release begins, the level after the attack being 1
-    double harmonic;       // level of the second harmonic, relative to the tone
+    std::string fileName; // "left.wav", ...
+    uint32_t sampleRate;  // samples per second
+    uint32_t sampleCount; // bytes of sample data
+    uint32_t frequency;   // Hz
+    double endLevel;      // level where the release begins, the level after the attack being 1
+    double harmonic;      // level of the second harmonic, relative to the tone
 };
 
 // Left, right, top, bottom.

@@ -7,10 +7,9 @@ namespace {
 
 // The standard 16 colours as red, green, blue (the file stores each blue first).
 constexpr uint8_t Palette[16][3] = {
-    {0, 0, 0},       {0, 0, 128},     {0, 128, 0},     {0, 128, 128},
-    {128, 0, 0},     {128, 0, 128},   {128, 128, 0},   {192, 192, 192},
-    {128, 128, 128}, {0, 0, 255},     {0, 255, 0},     {0, 255, 255},
-    {255, 0, 0},     {255, 0, 255},   {255, 255, 0},   {255, 255, 255},
+    {0, 0, 0},     {0, 0, 128},     {0, 128, 0},     {0, 128, 128},   {128, 0, 0}, {128, 0, 128},
+    {128, 128, 0}, {192, 192, 192}, {128, 128, 128}, {0, 0, 255},     {0, 255, 0}, {0, 255, 255},
+    {255, 0, 0},   {255, 0, 255},   {255, 255, 0},   {255, 255, 255},
 };
 constexpr uint8_t Black = 0;
 constexpr uint8_t BrightCyan = 11;
@@ -30,8 +29,7 @@ void Line(std::vector<uint8_t>& pixels, int x0, int y0, int x1, int y1, uint8_t 
     int error = dx + dy;
     for (;;) {
         pixels[size_t(y0) * IconSize + x0] = colour;
-        if (x0 == x1 && y0 == y1)
-            return;
+        if (x0 == x1 && y0 == y1) return;
         int e2 = 2 * error;
         if (e2 >= dy) {
             error += dy;

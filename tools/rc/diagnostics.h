@@ -19,8 +19,7 @@ class CompileError : public std::runtime_error {
     // "file:line: error: message", as compilers print it.
     std::string describe() const {
         std::string text = where_.file;
-        if (where_.line > 0)
-            text += ":" + std::to_string(where_.line);
+        if (where_.line > 0) text += ":" + std::to_string(where_.line);
         return text + ": error: " + what();
     }
 

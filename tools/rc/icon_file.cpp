@@ -28,11 +28,9 @@ class Bytes {
 
 kernel::IconImage ReadIconFile(const std::vector<uint8_t>& data, const Location& where) {
     Bytes b(data, where);
-    if (b.u16(0) != 0 || b.u16(2) != 1)
-        throw CompileError(where, "not an icon file");
+    if (b.u16(0) != 0 || b.u16(2) != 1) throw CompileError(where, "not an icon file");
     uint16_t count = b.u16(4);
-    if (count == 0)
-        throw CompileError(where, "icon file holds no image");
+    if (count == 0) throw CompileError(where, "icon file holds no image");
     size_t chosen = 0;
     for (size_t i = 0; i < count; ++i) {
         size_t entry = 6 + 16 * i;
@@ -45,16 +43,15 @@ kernel::IconImage ReadIconFile(const std::vector<uint8_t>& data, const Location&
     size_t bytesInImage = b.u32(entry + 8);
     size_t at = b.u32(entry + 12);
     b.need(at, bytesInImage);
-    if (b.u8(at) == 0x89)
-        throw CompileError(where, "icon images stored as PNG are not supported");
+    if (b.u8(at) == 0x89) throw CompileError(where, "icon images stored as PNG are not supported");
     uint32_t headerSize = b.u32(at);
     int32_t width = int32_t(b.u32(at + 4));
     int32_t doubledHeight = int32_t(b.u32(at + 8));
     uint16_t bits = b.u16(at + 14);
     uint32_t compression = b.u32(at + 16);
     uint32_t coloursUsed = b.u32(at + 32);
-    if (headerSize < 40 || width < 1 || width > 256 || doubledHeight < 2 ||
-        doubledHeight > 512 || doubledHeight % 2 != 0 || compression != 0)
+    if (headerSize < 40 || width < 1 || width > 256 || doubledHeight < 2 || doubledHeight > 512 ||
+        doubledHeight % 2 != 0 || compression != 0)
         throw CompileError(where, "unsupported icon image header");
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
         throw CompileError(where, "unsupported icon colour depth " + std::to_string(bits));

@@ -8,8 +8,12 @@
 namespace rc {
 namespace {
 
-bool IsNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsNameStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 class Scanner {
   public:
@@ -23,8 +27,7 @@ class Scanner {
         skipSpaceAndComments();
         Token t;
         t.where = where_;
-        if (at_ >= text_.size())
-            return t;
+        if (at_ >= text_.size()) return t;
         char c = text_[at_];
         if (c == '#' && lineStart_) {
             ++at_;
@@ -42,10 +45,8 @@ class Scanner {
             t.text = text_.substr(begin, at_ - begin);
             return t;
         }
-        if (std::isdigit(static_cast<unsigned char>(c)))
-            return number(t);
-        if (c == '"')
-            return string(t);
+        if (std::isdigit(static_cast<unsigned char>(c))) return number(t);
+        if (c == '"') return string(t);
         ++at_;
         static const std::string punctuation = ",|()+-*/~{}";
         if (punctuation.find(c) == std::string::npos)
@@ -87,14 +88,12 @@ class Scanner {
             } else if (c == '/' && at_ + 1 < text_.size() && text_[at_ + 1] == '*') {
                 Location opened = where_;
                 at_ += 2;
-                while (at_ < text_.size() && !(text_[at_] == '*' && at_ + 1 < text_.size() &&
-                                               text_[at_ + 1] == '/')) {
-                    if (text_[at_] == '\n')
-                        ++where_.line;
+                while (at_ < text_.size() &&
+                       !(text_[at_] == '*' && at_ + 1 < text_.size() && text_[at_ + 1] == '/')) {
+                    if (text_[at_] == '\n') ++where_.line;
                     ++at_;
                 }
-                if (at_ >= text_.size())
-                    throw CompileError(opened, "comment is not closed");
+                if (at_ >= text_.size()) throw CompileError(opened, "comment is not closed");
                 at_ += 2;
             } else {
                 return;
@@ -113,19 +112,16 @@ class Scanner {
         int64_t value = 0;
         while (at_ < text_.size() && std::isxdigit(static_cast<unsigned char>(text_[at_]))) {
             char d = text_[at_];
-            int digit = std::isdigit(static_cast<unsigned char>(d)) ? d - '0'
-                                                                     : std::tolower(d) - 'a' + 10;
-            if (digit >= base)
-                break;
+            int digit =
+                std::isdigit(static_cast<unsigned char>(d)) ? d - '0' : std::tolower(d) - 'a' + 10;
+            if (digit >= base) break;
             value = value * base + digit;
-            if (value > 0xFFFFFFFFll)
-                throw CompileError(t.where, "number does not fit in 32 bits");
+            if (value > 0xFFFFFFFFll) throw CompileError(t.where, "number does not fit in 32 bits");
             ++at_;
         }
-        if (at_ == begin)
-            throw CompileError(t.where, "malformed number");
-        while (at_ < text_.size() && (text_[at_] == 'L' || text_[at_] == 'l' ||
-                                      text_[at_] == 'U' || text_[at_] == 'u'))
+        if (at_ == begin) throw CompileError(t.where, "malformed number");
+        while (at_ < text_.size() &&
+               (text_[at_] == 'L' || text_[at_] == 'l' || text_[at_] == 'U' || text_[at_] == 'u'))
             ++at_;
         if (at_ < text_.size() && IsNameChar(text_[at_]))
             throw CompileError(t.where, "malformed number");
@@ -155,16 +151,27 @@ class Scanner {
                 value += c;
                 continue;
             }
-            if (at_ >= text_.size())
-                throw CompileError(t.where, "string is not closed");
+            if (at_ >= text_.size()) throw CompileError(t.where, "string is not closed");
             char e = text_[at_++];
             switch (e) {
-            case 'n': value += '\n'; break;
-            case 'r': value += '\r'; break;
-            case 't': value += '\t'; break;
-            case 'a': value += '\a'; break;
-            case '\\': value += '\\'; break;
-            case '"': value += '"'; break;
+            case 'n':
+                value += '\n';
+                break;
+            case 'r':
+                value += '\r';
+                break;
+            case 't':
+                value += '\t';
+                break;
+            case 'a':
+                value += '\a';
+                break;
+            case '\\':
+                value += '\\';
+                break;
+            case '"':
+                value += '"';
+                break;
             case 'x': {
                 int v = 0, n = 0;
                 while (n < 2 && at_ < text_.size() &&
@@ -175,8 +182,7 @@ class Scanner {
                                       : std::tolower(d) - 'a' + 10);
                     ++n;
                 }
-                if (n == 0)
-                    throw CompileError(t.where, "\\x needs hexadecimal digits");
+                if (n == 0) throw CompileError(t.where, "\\x needs hexadecimal digits");
                 value += char(v);
                 break;
             }
@@ -219,8 +225,7 @@ class Tokenizer {
     Tokenizer(const LexOptions& options, Macros& macros) : options_(options), macros_(macros) {}
 
     void file(const std::filesystem::path& path, bool headerOnly, const Location& from) {
-        if (depth_ > 16)
-            throw CompileError(from, "#include nested too deeply");
+        if (depth_ > 16) throw CompileError(from, "#include nested too deeply");
         ++depth_;
         std::string text = ReadFileText(path, from);
         if (headerOnly) {
@@ -258,8 +263,7 @@ class Tokenizer {
         while (std::getline(lines, line)) {
             ++number;
             size_t first = line.find_first_not_of(" \t\r");
-            if (first == std::string::npos || line[first] != '#')
-                continue;
+            if (first == std::string::npos || line[first] != '#') continue;
             Location where{path.string(), number};
             apply(LineTokens(line.substr(first + 1), where), where, path, true);
         }
@@ -287,8 +291,7 @@ class Tokenizer {
 
     void apply(const std::vector<Token>& line, const Location& where,
                const std::filesystem::path& current, bool headerOnly) {
-        if (line.empty())
-            return;
+        if (line.empty()) return;
         const std::string& word = line[0].text;
         if (line[0].kind != TokenKind::Name)
             throw CompileError(where, "malformed preprocessor line");
@@ -318,11 +321,9 @@ class Tokenizer {
     std::filesystem::path find(const std::string& name, const std::filesystem::path& current,
                                const Location& where) {
         std::filesystem::path beside = current.parent_path() / name;
-        if (std::filesystem::exists(beside))
-            return beside;
+        if (std::filesystem::exists(beside)) return beside;
         for (const std::filesystem::path& dir : options_.includeDirs)
-            if (std::filesystem::exists(dir / name))
-                return dir / name;
+            if (std::filesystem::exists(dir / name)) return dir / name;
         throw CompileError(where, "cannot find include file \"" + name + "\"");
     }
 

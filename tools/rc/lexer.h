@@ -20,7 +20,7 @@ enum class TokenKind { Name, Number, String, Punct, End };
 
 struct Token {
     TokenKind kind = TokenKind::End;
-    std::string text; // the name, the decoded string, or the punctuation character
+    std::string text;  // the name, the decoded string, or the punctuation character
     int64_t value = 0; // for numbers
     Location where;
 };

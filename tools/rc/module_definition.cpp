@@ -22,16 +22,14 @@ std::vector<std::string> Words(const std::string& line, const Location& where,
     size_t at = 0;
     while (at < line.size()) {
         char c = line[at];
-        if (c == ';')
-            break;
+        if (c == ';') break;
         if (std::isspace(static_cast<unsigned char>(c))) {
             ++at;
             continue;
         }
         if (c == '\'' || c == '"') {
             size_t close = line.find(c, at + 1);
-            if (close == std::string::npos)
-                throw CompileError(where, "quoted text is not closed");
+            if (close == std::string::npos) throw CompileError(where, "quoted text is not closed");
             words.push_back(line.substr(at + 1, close - at - 1));
             quoted->push_back(true);
             at = close + 1;
@@ -48,11 +46,9 @@ std::vector<std::string> Words(const std::string& line, const Location& where,
 }
 
 bool IsIdentifier(const std::string& s) {
-    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_'))
-        return false;
+    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
     for (char c : s)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
-            return false;
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
     return true;
 }
 
@@ -74,12 +70,10 @@ ModuleDefinition ParseModuleDefinition(const std::string& text, const std::strin
         Location where{fileName, number};
         std::vector<bool> quoted;
         std::vector<std::string> words = Words(line, where, &quoted);
-        if (words.empty())
-            continue;
+        if (words.empty()) continue;
         std::string keyword = quoted[0] ? "" : Upper(words[0]);
         if (keyword == "NAME") {
-            if (words.size() < 2)
-                throw CompileError(where, "NAME needs the module's name");
+            if (words.size() < 2) throw CompileError(where, "NAME needs the module's name");
             def.name = words[1];
             inExports = false;
         } else if (keyword == "DESCRIPTION") {
@@ -91,16 +85,14 @@ ModuleDefinition ParseModuleDefinition(const std::string& text, const std::strin
             inExports = true;
             words.erase(words.begin());
             quoted.erase(quoted.begin());
-            if (words.empty())
-                continue;
+            if (words.empty()) continue;
         } else if (ignored.contains(keyword)) {
             inExports = false;
             continue;
         } else if (!inExports) {
             throw CompileError(where, "unknown module definition statement \"" + words[0] + "\"");
         }
-        if (!inExports)
-            continue;
+        if (!inExports) continue;
         // An export: name [@ordinal] [RESIDENTNAME] [NODATA] [PRIVATE]
         ExportedName e;
         e.name = words[0];
@@ -109,16 +101,14 @@ ModuleDefinition ParseModuleDefinition(const std::string& text, const std::strin
         e.ordinal = nextOrdinal;
         for (size_t i = 1; i < words.size(); ++i) {
             std::string w = words[i];
-            if (w == "@" && i + 1 < words.size())
-                w = "@" + words[++i];
+            if (w == "@" && i + 1 < words.size()) w = "@" + words[++i];
             if (w.size() > 1 && w[0] == '@') {
                 unsigned long v = 0;
                 for (char c : w.substr(1)) {
                     if (!std::isdigit(static_cast<unsigned char>(c)))
                         throw CompileError(where, "ordinal \"" + w + "\" is not a number");
                     v = v * 10 + unsigned(c - '0');
-                    if (v > 65535)
-                        break;
+                    if (v > 65535) break;
                 }
                 if (v < 1 || v > 65535)
                     throw CompileError(where, "ordinal " + w + " is not within 1 to 65535");

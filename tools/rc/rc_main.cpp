@@ -91,10 +91,9 @@ int main(int argc, char** argv) {
         module.description = definition.description;
         module.resources = rc::CompileScript(script, options);
         std::vector<uint8_t> image = kernel::image::EncodeImage(module);
-        std::string names = script.filename().string() + " and " +
-                            definitionFile.filename().string();
-        if (!imageOut.empty())
-            WriteFile(imageOut, std::string(image.begin(), image.end()));
+        std::string names =
+            script.filename().string() + " and " + definitionFile.filename().string();
+        if (!imageOut.empty()) WriteFile(imageOut, std::string(image.begin(), image.end()));
         WriteFile(sourceOut, rc::GeneratedSource(image, definition, exportsHeader, names));
     } catch (const rc::CompileError& error) {
         std::cerr << error.describe() << "\n";

@@ -93,8 +93,7 @@ class Compiler {
     }
     Token next() {
         Token t = peek();
-        if (at_ < tokens_.size() - 1)
-            ++at_;
+        if (at_ < tokens_.size() - 1) ++at_;
         return t;
     }
     bool isWord(const Token& t, const char* word) const {
@@ -108,9 +107,12 @@ class Compiler {
     }
     static std::string Describe(const Token& t) {
         switch (t.kind) {
-        case TokenKind::End: return "the end of the file";
-        case TokenKind::String: return "\"" + t.text + "\"";
-        default: return "'" + t.text + "'";
+        case TokenKind::End:
+            return "the end of the file";
+        case TokenKind::String:
+            return "\"" + t.text + "\"";
+        default:
+            return "'" + t.text + "'";
         }
     }
     void expectPunct(const char* p, const char* context) {
@@ -119,8 +121,7 @@ class Compiler {
             fail(t, std::string("expected '") + p + "' " + context + ", found " + Describe(t));
     }
     bool acceptPunct(const char* p) {
-        if (!isPunct(peek(), p))
-            return false;
+        if (!isPunct(peek(), p)) return false;
         next();
         return true;
     }
@@ -144,20 +145,16 @@ class Compiler {
     // ---- expressions
     int64_t primary() {
         Token t = next();
-        if (t.kind == TokenKind::Number)
-            return t.value;
+        if (t.kind == TokenKind::Number) return t.value;
         if (isPunct(t, "(")) {
             int64_t v = orExpression();
             expectPunct(")", "to close the parenthesis");
             return v;
         }
-        if (isPunct(t, "-"))
-            return -primary();
-        if (isPunct(t, "~"))
-            return ~primary() & 0xFFFFFFFFll;
+        if (isPunct(t, "-")) return -primary();
+        if (isPunct(t, "~")) return ~primary() & 0xFFFFFFFFll;
         if (t.kind == TokenKind::Name) {
-            if (std::optional<uint32_t> v = BuiltInConstant(t.text))
-                return *v;
+            if (std::optional<uint32_t> v = BuiltInConstant(t.text)) return *v;
             fail(t, "unknown name " + t.text + " in an expression");
         }
         fail(t, "expected a number, found " + Describe(t));
@@ -170,8 +167,7 @@ class Compiler {
             } else if (isPunct(peek(), "/")) {
                 Token slash = next();
                 int64_t d = primary();
-                if (d == 0)
-                    fail(slash, "division by zero");
+                if (d == 0) fail(slash, "division by zero");
                 v /= d;
             } else {
                 return v;
@@ -234,8 +230,8 @@ class Compiler {
         ResourceId name = resourceName();
         Token typeToken = next();
         if (typeToken.kind != TokenKind::Name && typeToken.kind != TokenKind::Number)
-            fail(typeToken, "expected a resource type after the resource name, found " +
-                                Describe(typeToken));
+            fail(typeToken,
+                 "expected a resource type after the resource name, found " + Describe(typeToken));
         std::string type = Upper(typeToken.text);
         if (typeToken.kind == TokenKind::Name && type == "DIALOG") {
             skipMemoryOptions();
@@ -245,8 +241,8 @@ class Compiler {
             Token fileToken = peek();
             std::string file = expectString("naming the icon file");
             std::vector<uint8_t> bytes = readResourceFile(file, fileToken);
-            kernel::IconImage icon = ReadIconFile(bytes, Location{fileToken.where.file,
-                                                                  fileToken.where.line});
+            kernel::IconImage icon =
+                ReadIconFile(bytes, Location{fileToken.where.file, fileToken.where.line});
             add(nameToken, ResourceId::Number(kernel::image::TypeIcon), name,
                 kernel::image::EncodeIcon(icon));
         } else if (typeToken.kind == TokenKind::Name &&
@@ -286,8 +282,7 @@ class Compiler {
                             Upper(r.type.name) == Upper(type.name);
             bool sameName = r.name.isNumber == name.isNumber && r.name.number == name.number &&
                             Upper(r.name.name) == Upper(name.name);
-            if (sameType && sameName)
-                fail(at, "resource defined twice");
+            if (sameType && sameName) fail(at, "resource defined twice");
         }
         resources_.push_back({std::move(type), std::move(name), std::move(data)});
     }
@@ -304,8 +299,7 @@ class Compiler {
                     break;
                 }
         }
-        if (found.empty())
-            fail(at, "cannot find resource file \"" + name + "\"");
+        if (found.empty()) fail(at, "cannot find resource file \"" + name + "\"");
         std::string text = ReadFileText(found, at.where);
         return std::vector<uint8_t>(text.begin(), text.end());
     }
@@ -322,8 +316,7 @@ class Compiler {
                 fail(idToken, "string id " + std::to_string(id) + " is not within 0 to 65535");
             acceptPunct(",");
             std::string text = expectString("after the string id");
-            if (text.size() > 0xFFFF)
-                fail(idToken, "string is longer than 65535 bytes");
+            if (text.size() > 0xFFFF) fail(idToken, "string is longer than 65535 bytes");
             if (!stringIds_.insert(uint16_t(id)).second)
                 fail(idToken, "string " + std::to_string(id) + " defined twice");
             strings_[uint16_t(id / 16 + 1)][id % 16] = text;
@@ -369,31 +362,24 @@ class Compiler {
             }
         }
         // A caption needs a title bar, and a font the flag that says the template has one.
-        if (captionGiven)
-            dialogStyle |= CaptionStyle;
-        if (fontGiven)
-            dialogStyle |= SetFontStyle;
+        if (captionGiven) dialogStyle |= CaptionStyle;
+        if (fontGiven) dialogStyle |= SetFontStyle;
         d.style = dialogStyle;
         expectBegin("to open the dialog's controls");
         while (!atEnd()) {
-            if (peek().kind == TokenKind::End)
-                fail(peek(), "dialog is not closed with END");
+            if (peek().kind == TokenKind::End) fail(peek(), "dialog is not closed with END");
             d.items.push_back(control());
         }
         next();
-        if (d.items.size() > 255)
-            fail(peek(), "a dialog holds at most 255 controls");
+        if (d.items.size() > 255) fail(peek(), "a dialog holds at most 255 controls");
         return kernel::image::EncodeDialog(d);
     }
 
     std::string controlText() {
         Token t = next();
-        if (t.kind == TokenKind::String)
-            return t.text;
-        if (t.kind == TokenKind::Number)
-            return "#" + std::to_string(t.value);
-        if (t.kind == TokenKind::Name)
-            return t.text;
+        if (t.kind == TokenKind::String) return t.text;
+        if (t.kind == TokenKind::Number) return "#" + std::to_string(t.value);
+        if (t.kind == TokenKind::Name) return t.text;
         fail(t, "expected the control's text, found " + Describe(t));
     }
 
@@ -401,8 +387,7 @@ class Compiler {
         item.x = coordinate("control x");
         expectPunct(",", "after the control's x");
         item.y = coordinate("control y");
-        if (sizeOptional && !isPunct(peek(), ","))
-            return;
+        if (sizeOptional && !isPunct(peek(), ",")) return;
         expectPunct(",", "after the control's y");
         item.width = coordinate("control width");
         expectPunct(",", "after the control's width");
@@ -426,8 +411,7 @@ class Compiler {
             item.style = style(ChildVisible);
             expectPunct(",", "after the control's style");
             position(item, false);
-            if (acceptPunct(","))
-                item.exStyle = style(0);
+            if (acceptPunct(",")) item.exStyle = style(0);
             return item;
         }
         auto found = ControlKinds().find(kind);
@@ -445,8 +429,7 @@ class Compiler {
         item.style = ChildVisible | k.style;
         if (acceptPunct(",")) {
             item.style = style(item.style);
-            if (acceptPunct(","))
-                item.exStyle = style(0);
+            if (acceptPunct(",")) item.exStyle = style(0);
         }
         return item;
     }

@@ -8,6 +8,7 @@
 #include "backend/sdl/first_present_trace.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_keys.h"
+#include "backend/sdl/x11_error_trap.h"
 #include "backend/sdl/x11_window.h"
 
 #include <SDL.h>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #include "backend/sdl/x11_error_trap.h"
 
+#include <cstdio>
+
 namespace backend::sdl {
 
 namespace {
@@ -11,7 +13,21 @@ int RecordError(Display*, XErrorEvent*) {
     gErrorSeen = true;
     return 0;
 }
+int IgnoreError(Display*, XErrorEvent* error) {
+    static bool told = false;
+    if (error->error_code == BadWindow || error->error_code == BadDrawable || told)
+        return 0;
+    told = true;
+    std::fprintf(stderr, "zandorine: X error %d on request %d ignored\n", error->error_code,
+                 error->request_code);
+    return 0;
+}
+
 } // namespace
+
+void InstallLenientErrorHandler() {
+    XSetErrorHandler(IgnoreError);
+}
 
 X11ErrorTrap::X11ErrorTrap(Display* display) : display_(display) {
     XSync(display_, False);

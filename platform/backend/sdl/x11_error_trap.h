@@ -7,6 +7,13 @@
 
 namespace backend::sdl {
 
+// Makes X errors outside a trap harmless for the whole process. Xlib's default
+// handler ends the process on any error, and SDL can meet one by no fault of ours: it
+// wakes its event wait with a message to a window on a second connection, and when
+// that window was destroyed in the meantime the server answers BadWindow. Errors about
+// vanished windows pass silently; any other is reported once on stderr.
+void InstallLenientErrorHandler();
+
 class X11ErrorTrap {
   public:
     explicit X11ErrorTrap(Display* display);

@@ -58,8 +58,7 @@ class Reader {
     bool atEnd() const { return ok_ && at_ == size_; }
 
     uint8_t u8() {
-        if (!need(1))
-            return 0;
+        if (!need(1)) return 0;
         return p_[at_++];
     }
     uint16_t u16() {
@@ -75,35 +74,29 @@ class Reader {
     }
     std::string str() {
         uint16_t n = u16();
-        if (!need(n))
-            return {};
+        if (!need(n)) return {};
         std::string s(reinterpret_cast<const char*>(p_ + at_), n);
         at_ += n;
         return s;
     }
     ResourceId id() {
         uint8_t kind = u8();
-        if (kind == 0)
-            return ResourceId::Number(u16());
-        if (kind == 1)
-            return ResourceId::Named(str());
+        if (kind == 0) return ResourceId::Number(u16());
+        if (kind == 1) return ResourceId::Named(str());
         ok_ = false;
         return {};
     }
     bool magic() {
-        if (!need(4))
-            return false;
+        if (!need(4)) return false;
         for (int i = 0; i < 4; ++i)
-            if (p_[at_ + i] != uint8_t(Magic[i]))
-                return ok_ = false;
+            if (p_[at_ + i] != uint8_t(Magic[i])) return ok_ = false;
         at_ += 4;
         return true;
     }
 
   private:
     bool need(size_t n) {
-        if (!ok_ || size_ - at_ < n)
-            ok_ = false;
+        if (!ok_ || size_ - at_ < n) ok_ = false;
         return ok_;
     }
 
@@ -139,34 +132,29 @@ std::vector<uint8_t> EncodeImage(const ModuleImage& image) {
 
 std::optional<ImageDirectory> ReadDirectory(const uint8_t* bytes, size_t size) {
     Reader r(bytes, size);
-    if (!r.magic() || r.u32() != Version)
-        return std::nullopt;
+    if (!r.magic() || r.u32() != Version) return std::nullopt;
     ImageDirectory dir;
     dir.moduleName = r.str();
     dir.description = r.str();
     uint32_t count = r.u32();
     // Each entry takes at least 14 bytes, which bounds a corrupt count.
-    if (!r.ok() || count > size / 14)
-        return std::nullopt;
+    if (!r.ok() || count > size / 14) return std::nullopt;
     for (uint32_t i = 0; i < count && r.ok(); ++i) {
         ResourceEntry e;
         e.type = r.id();
         e.name = r.id();
         e.offset = r.u32();
         e.size = r.u32();
-        if (e.offset > size || e.size > size - e.offset)
-            return std::nullopt;
+        if (e.offset > size || e.size > size - e.offset) return std::nullopt;
         dir.entries.push_back(std::move(e));
     }
-    if (!r.ok())
-        return std::nullopt;
+    if (!r.ok()) return std::nullopt;
     return dir;
 }
 
 std::optional<ModuleImage> DecodeImage(const uint8_t* bytes, size_t size) {
     std::optional<ImageDirectory> dir = ReadDirectory(bytes, size);
-    if (!dir)
-        return std::nullopt;
+    if (!dir) return std::nullopt;
     ModuleImage image;
     image.moduleName = dir->moduleName;
     image.description = dir->description;
@@ -188,8 +176,7 @@ std::optional<StringBlock> DecodeStringBlock(const uint8_t* bytes, size_t size) 
     StringBlock block;
     for (std::string& s : block)
         s = r.str();
-    if (!r.atEnd())
-        return std::nullopt;
+    if (!r.atEnd()) return std::nullopt;
     return block;
 }
 
@@ -245,8 +232,7 @@ std::optional<DialogTemplate> DecodeDialog(const uint8_t* bytes, size_t size) {
         item.height = r.i16();
         d.items.push_back(std::move(item));
     }
-    if (!r.atEnd())
-        return std::nullopt;
+    if (!r.atEnd()) return std::nullopt;
     return d;
 }
 
@@ -269,16 +255,14 @@ std::optional<IconImage> DecodeIcon(const uint8_t* bytes, size_t size) {
     if (!r.ok() || icon.width < 1 || icon.width > 256 || icon.height < 1 || icon.height > 256)
         return std::nullopt;
     size_t n = size_t(icon.width) * size_t(icon.height);
-    if (size != 4 + n * 5)
-        return std::nullopt;
+    if (size != 4 + n * 5) return std::nullopt;
     icon.pixels.resize(n);
     for (uint32_t& p : icon.pixels)
         p = r.u32() & 0xFFFFFF;
     icon.opaque.resize(n);
     for (size_t i = 0; i < n; ++i)
         icon.opaque[i] = r.u8() != 0;
-    if (!r.atEnd())
-        return std::nullopt;
+    if (!r.atEnd()) return std::nullopt;
     return icon;
 }
 

@@ -13,7 +13,9 @@ using kernel::image::ResourceId;
 void Clip() {}
 void Other() {}
 
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> Bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 // A small module: two strings, a dialog, an icon and two user resources.
 class ModuleResources : public ::testing::Test {
@@ -23,18 +25,18 @@ class ModuleResources : public ::testing::Test {
         module.moduleName = "TESTMOD";
         module.description = "A test module";
         kernel::image::StringBlock block;
-        block[1] = "Seventeen";       // id 17
-        block[15] = "Thirty-one\n!";  // id 31
-        module.resources.push_back(
-            {ResourceId::Number(kernel::image::TypeString), ResourceId::Number(2),
-             kernel::image::EncodeStringBlock(block)});
+        block[1] = "Seventeen";      // id 17
+        block[15] = "Thirty-one\n!"; // id 31
+        module.resources.push_back({ResourceId::Number(kernel::image::TypeString),
+                                    ResourceId::Number(2),
+                                    kernel::image::EncodeStringBlock(block)});
         kernel::DialogTemplate dialog;
         dialog.caption = "Caption";
         dialog.items.push_back({7, "button", "&OK", 0x50010001u, 0, 1, 2, 3, 4});
         module.resources.push_back({ResourceId::Number(kernel::image::TypeDialog),
                                     ResourceId::Number(300), kernel::image::EncodeDialog(dialog)});
-        module.resources.push_back({ResourceId::Named("Tune"), ResourceId::Named("Sound"),
-                                    Bytes("RIFF-ish bytes")});
+        module.resources.push_back(
+            {ResourceId::Named("Tune"), ResourceId::Named("Sound"), Bytes("RIFF-ish bytes")});
         module.resources.push_back(
             {ResourceId::Named("Tune"), ResourceId::Number(5), Bytes("numbered")});
         image_ = kernel::image::EncodeImage(module);
@@ -56,12 +58,17 @@ TEST_F(ModuleResources, FindsByNameAndNumberWithoutRegardToCase) {
         LPCSTR name, type;
         bool found;
     } cases[] = {
-        {"Sound", "Tune", true},     {"SOUND", "tune", true},
-        {"sound", "TUNE", true},     {MAKEINTRESOURCE(5), "Tune", true},
-        {"#5", "Tune", true},        {"#6", "Tune", false},
-        {"Sounds", "Tune", false},   {"Sound", "Tunes", false},
+        {"Sound", "Tune", true},
+        {"SOUND", "tune", true},
+        {"sound", "TUNE", true},
+        {MAKEINTRESOURCE(5), "Tune", true},
+        {"#5", "Tune", true},
+        {"#6", "Tune", false},
+        {"Sounds", "Tune", false},
+        {"Sound", "Tunes", false},
         {MAKEINTRESOURCE(300), MAKEINTRESOURCE(5), true},
-        {"#300", "#5", true},        {"300", "#5", false},
+        {"#300", "#5", true},
+        {"300", "#5", false},
     };
     for (const Case& c : cases) {
         std::string label = IS_INTRESOURCE(c.name) ? std::to_string(LOWORD(c.name)) : c.name;

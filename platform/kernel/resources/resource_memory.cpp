@@ -36,8 +36,7 @@ struct Blocks {
     HGLOBAL freeHandle() {
         for (;;) {
             HGLOBAL h = next++;
-            if (h != 0 && !loaded.contains(h))
-                return h;
+            if (h != 0 && !loaded.contains(h)) return h;
         }
     }
 };
@@ -64,8 +63,7 @@ ResourceMemoryStats ResourceMemoryUsage() {
     ResourceMemoryStats stats;
     for (const auto& [handle, block] : TheBlocks().loaded) {
         ++stats.loadedResources;
-        if (block.locks > 0)
-            ++stats.lockedResources;
+        if (block.locks > 0) ++stats.lockedResources;
         stats.bytes += block.bytes.size();
     }
     return stats;
@@ -74,11 +72,9 @@ ResourceMemoryStats ResourceMemoryUsage() {
 std::optional<size_t> ResourceBytesFrom(const void* pointer) {
     auto p = reinterpret_cast<uintptr_t>(pointer);
     for (const auto& [handle, block] : TheBlocks().loaded) {
-        if (block.bytes.empty())
-            continue;
+        if (block.bytes.empty()) continue;
         auto begin = reinterpret_cast<uintptr_t>(block.bytes.data());
-        if (p >= begin && p - begin < block.bytes.size())
-            return block.bytes.size() - (p - begin);
+        if (p >= begin && p - begin < block.bytes.size()) return block.bytes.size() - (p - begin);
     }
     return std::nullopt;
 }
@@ -88,19 +84,16 @@ std::optional<size_t> ResourceBytesFrom(const void* pointer) {
 extern "C" {
 
 HRSRC FindResource(HINSTANCE instance, LPCSTR name, LPCSTR type) {
-    if (name == nullptr || type == nullptr)
-        return 0;
+    if (name == nullptr || type == nullptr) return 0;
     std::optional<size_t> index = kernel::resources::Find(
         instance, kernel::resources::IdFromArgument(type), kernel::resources::IdFromArgument(name));
-    if (!index || *index >= kernel::MaxFound)
-        return 0;
+    if (!index || *index >= kernel::MaxFound) return 0;
     return HRSRC(kernel::FoundBase + *index + 1);
 }
 
 HGLOBAL LoadResource(HINSTANCE instance, HRSRC resource) {
     std::optional<size_t> entry = kernel::EntryOfFound(resource);
-    if (!entry || instance == 0 || instance != kernel::ModuleInstance())
-        return 0;
+    if (!entry || instance == 0 || instance != kernel::ModuleInstance()) return 0;
     kernel::Blocks& blocks = kernel::TheBlocks();
     for (auto& [handle, block] : blocks.loaded) {
         if (block.entry == *entry) {
@@ -119,8 +112,7 @@ HGLOBAL LoadResource(HINSTANCE instance, HRSRC resource) {
 
 void FAR* LockResource(HGLOBAL resource) {
     kernel::LoadedBlock* block = kernel::FindLoaded(resource);
-    if (!block || block->bytes.empty())
-        return nullptr;
+    if (!block || block->bytes.empty()) return nullptr;
     ++block->locks;
     return block->bytes.data();
 }
@@ -129,8 +121,7 @@ void FAR* LockResource(HGLOBAL resource) {
 // count is back at zero (or when the handle is no loaded resource).
 BOOL GlobalUnlock(HGLOBAL memory) {
     kernel::LoadedBlock* block = kernel::FindLoaded(memory);
-    if (!block || block->locks == 0)
-        return FALSE;
+    if (!block || block->locks == 0) return FALSE;
     --block->locks;
     return block->locks > 0;
 }
@@ -139,17 +130,14 @@ BOOL GlobalUnlock(HGLOBAL memory) {
 // is no loaded resource.
 BOOL FreeResource(HGLOBAL resource) {
     kernel::LoadedBlock* block = kernel::FindLoaded(resource);
-    if (!block)
-        return TRUE;
-    if (--block->loads == 0)
-        kernel::TheBlocks().loaded.erase(resource);
+    if (!block) return TRUE;
+    if (--block->loads == 0) kernel::TheBlocks().loaded.erase(resource);
     return FALSE;
 }
 
 DWORD SizeofResource(HINSTANCE instance, HRSRC resource) {
     std::optional<size_t> entry = kernel::EntryOfFound(resource);
-    if (!entry || instance == 0 || instance != kernel::ModuleInstance())
-        return 0;
+    if (!entry || instance == 0 || instance != kernel::ModuleInstance()) return 0;
     return DWORD(kernel::resources::Entry(*entry).size);
 }
 

@@ -7,12 +7,10 @@ namespace kernel {
 namespace {
 
 std::optional<std::span<const uint8_t>> FindData(HINSTANCE instance, uint16_t type, LPCSTR name) {
-    if (name == nullptr)
-        return std::nullopt;
-    std::optional<size_t> index = resources::Find(instance, image::ResourceId::Number(type),
-                                                  resources::IdFromArgument(name));
-    if (!index)
-        return std::nullopt;
+    if (name == nullptr) return std::nullopt;
+    std::optional<size_t> index =
+        resources::Find(instance, image::ResourceId::Number(type), resources::IdFromArgument(name));
+    if (!index) return std::nullopt;
     return resources::Data(*index);
 }
 
@@ -20,15 +18,13 @@ std::optional<std::span<const uint8_t>> FindData(HINSTANCE instance, uint16_t ty
 
 std::optional<DialogTemplate> LoadDialogTemplate(HINSTANCE instance, LPCSTR name) {
     std::optional<std::span<const uint8_t>> data = FindData(instance, image::TypeDialog, name);
-    if (!data)
-        return std::nullopt;
+    if (!data) return std::nullopt;
     return image::DecodeDialog(data->data(), data->size());
 }
 
 std::optional<IconImage> LoadIconImage(HINSTANCE instance, LPCSTR name) {
     std::optional<std::span<const uint8_t>> data = FindData(instance, image::TypeIcon, name);
-    if (!data)
-        return std::nullopt;
+    if (!data) return std::nullopt;
     return image::DecodeIcon(data->data(), data->size());
 }
 
@@ -41,17 +37,14 @@ extern "C" {
 // and NUL-terminated; the result is the number of bytes copied, 0 (with an empty
 // buffer) when the string does not exist.
 int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int bufferSize) {
-    if (buffer == nullptr || bufferSize <= 0)
-        return 0;
+    if (buffer == nullptr || bufferSize <= 0) return 0;
     buffer[0] = '\0';
     std::optional<std::span<const uint8_t>> data =
         kernel::FindData(instance, kernel::image::TypeString, MAKEINTRESOURCE(id / 16 + 1));
-    if (!data)
-        return 0;
+    if (!data) return 0;
     std::optional<kernel::image::StringBlock> block =
         kernel::image::DecodeStringBlock(data->data(), data->size());
-    if (!block)
-        return 0;
+    if (!block) return 0;
     const std::string& text = (*block)[id % 16];
     size_t length = std::min(text.size(), size_t(bufferSize - 1));
     std::memcpy(buffer, text.data(), length);

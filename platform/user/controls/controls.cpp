@@ -37,10 +37,8 @@ void NoteKeyMessage(const MSG& message) {
 const char kComboListClass[] = "ComboLBox";
 
 void RegisterControlClasses() {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
+    // RegisterClass refuses a class that is already there, so this is cheap to repeat
+    // (and it comes back after the window manager was reset).
     struct Entry {
         const char* name;
         WNDPROC proc;

@@ -12,7 +12,7 @@
 
 namespace user::controls {
 
-// Registers the control classes once; later calls do nothing. Safe to call before any
+// Registers the control classes where they are missing. Safe to call before any
 // control is created, from any entry point that creates controls.
 void RegisterControlClasses();
 

@@ -11,6 +11,7 @@
 #include "user/controls/controls.h"
 #include "user/controls/look.h"
 #include "user/nonclient/system_menu.h"
+#include "user/system_icons.h"
 
 #include <unordered_map>
 
@@ -91,12 +92,14 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 void RegisterDialogClass() {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
+    // RegisterClass refuses a class that is already there, so this is cheap to repeat
+    // (and it comes back after the window manager was reset).
     controls::RegisterControlClasses();
     nonclient::InstallSystemMenu();
+    // GDI reaches the platform's icons through a weak reference, which alone would not
+    // bring them into the program; dialogs show them (LoadIcon with no instance).
+    static auto* const systemIcons = &user::SystemIcon;
+    (void)systemIcons;
     WNDCLASS wc{};
     wc.style = CS_SAVEBITS | CS_DBLCLKS;
     wc.lpfnWndProc = DialogWindowProc;

@@ -349,10 +349,8 @@ LRESULT ViewerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterViewerClass() {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
+    // RegisterClass refuses a class that is already there, so this is cheap to repeat
+    // (and it comes back after the window manager was reset).
     controls::RegisterControlClasses();
     nonclient::InstallSystemMenu();
     WNDCLASS wc{};

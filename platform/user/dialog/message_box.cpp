@@ -27,6 +27,10 @@ std::unordered_map<HWND, UINT>& Types() {
     return types;
 }
 
+// The controls of a box: its text, its icon, and OK (IDOK) and Cancel (IDCANCEL).
+constexpr int kTextId = -1;
+constexpr int kIconId = -2;
+
 constexpr int kMargin = 16;
 constexpr int kIconSize = 32;
 constexpr int kButtonGap = 16;
@@ -100,11 +104,11 @@ void Build(HWND dialog, const Request& request) {
         return control;
     };
     if (icon) {
-        HWND iconControl = make("static", "", SS_ICON, -1, kMargin, kMargin + (contentH - kIconSize) / 2,
+        HWND iconControl = make("static", "", SS_ICON, kIconId, kMargin, kMargin + (contentH - kIconSize) / 2,
                                 kIconSize, kIconSize);
         SendMessage(iconControl, STM_SETICON, WPARAM(icon), 0);
     }
-    make("static", request.text.c_str(), SS_LEFT | SS_NOPREFIX | WS_GROUP, -1, textLeft, textTop,
+    make("static", request.text.c_str(), SS_LEFT | SS_NOPREFIX | WS_GROUP, kTextId, textLeft, textTop,
          textW + 2, textH);
     int x = (clientW - buttonsW) / 2;
     make("button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK, x, buttonsTop, buttonW,

@@ -144,10 +144,8 @@ LRESULT MenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterMenuClass() {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
+    // RegisterClass refuses a class that is already there, so this is cheap to repeat
+    // (and it comes back after the window manager was reset).
     WNDCLASS wc{};
     wc.style = CS_SAVEBITS;
     wc.lpfnWndProc = MenuProc;
