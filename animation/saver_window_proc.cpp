@@ -186,7 +186,7 @@ static void Tick(HWND hwnd) {
     if (SaverTickWatch) SaverTickWatch(PolygonTrails, &paint, &hits);
 }
 
-static void ClearScreen(HWND hwnd, HDC dc) {
+static void ClearSaverScreen(HWND hwnd, HDC dc) {
     RECT client;
     if (!SaverSettings.ClearScreen) return;
     GetClientRect(hwnd, &client);
@@ -218,7 +218,7 @@ LRESULT SCREENSAVERPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         CleanUp(hwnd);
         break;
     case WM_ERASEBKGND:
-        ClearScreen(hwnd, (HDC)wParam);
+        ClearSaverScreen(hwnd, (HDC)wParam);
         return 0;
     case WM_TIMER:
         Tick(hwnd);

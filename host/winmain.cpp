@@ -3,18 +3,9 @@
 
 #include "settings/setup_dialog.h"
 
-// Runs the saver window's message loop until the quit message; gives its exit value.
-static int RunSaverMessageLoop(void) {
-    MSG message;
-    while (GetMessage(&message, 0, 0, 0)) {
-        TranslateMessage(&message);
-        DispatchMessage(&message);
-    }
-    return (int)message.wParam;
-}
-
 int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow) {
     REGISTERPENAPPPROC RegisterPenAppEntry;
+    MSG message;
     int result;
     (void)nCmdShow;
 
@@ -35,10 +26,15 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
     // The argument text is compared whole: "/s " or "/s:1234" is no saver word.
     if (lstrcmpi(lpCmdLine, "/s") == 0 || lstrcmpi(lpCmdLine, "-s") == 0 ||
         lstrcmpi(lpCmdLine, "s") == 0) {
-        if (CreateSaverWindow(hInstance, hPrevInstance))
-            result = RunSaverMessageLoop();
-        else
-            result = 0;
+        result = 0;
+        if (CreateSaverWindow(hInstance, hPrevInstance)) {
+            // The window's own destruction posts the quit message with 0.
+            while (GetMessage(&message, 0, 0, 0)) {
+                TranslateMessage(&message);
+                DispatchMessage(&message);
+            }
+            result = (int)message.wParam;
+        }
     } else if (lstrcmpi(lpCmdLine, "/c") == 0 || lstrcmpi(lpCmdLine, "-c") == 0 ||
                lstrcmpi(lpCmdLine, "c") == 0) {
         result = RunSetupDialog(hInstance, 1);

@@ -296,21 +296,30 @@ TEST(ModuleClips, ToneLevelAndCleanEnds) {
 
 // ---- the module
 
-TEST(ModuleIdentity, NameDescriptionAndExports) {
+TEST(ModuleIdentity, NameAndDescription) {
     EXPECT_EQ(kernel::ModuleName(), "ZANDRIN");
     EXPECT_EQ(kernel::ModuleDescription(), "SCRNSAVE :Zandorine");
+}
+
+TEST(ModuleIdentity, ExportTableNamesTheSaversProcedures) {
     EXPECT_EQ(kernel::FindModuleExport(Module, "SCREENSAVERPROC"), (FARPROC)SCREENSAVERPROC);
     EXPECT_EQ(kernel::FindModuleExport(Module, "ScreenSaverConfigureDialog"),
               (FARPROC)SCREENSAVERCONFIGUREDIALOG);
     EXPECT_EQ(kernel::FindModuleExport(Module, "HELPMESSAGEFILTERHOOKFUNCTION"),
               (FARPROC)HELPMESSAGEFILTERHOOKFUNCTION);
+    EXPECT_EQ(kernel::FindModuleExport(Module, MAKEINTRESOURCE(1)), (FARPROC)SCREENSAVERPROC);
+    // A null entry means that the procedure is missing from the program, or that its
+    // parameter list differs from the declaration in resources/module_exports.h.
     for (const char* name : {"DLGGETPASSWORD", "DLGINVALIDPASSWORD", "DLGCHANGEPASSWORD"})
         EXPECT_NE(kernel::FindModuleExport(Module, name), nullptr)
             << name << " is exported but not part of the program";
-    EXPECT_EQ(kernel::FindModuleExport(Module, MAKEINTRESOURCE(1)), (FARPROC)SCREENSAVERPROC);
-    EXPECT_EQ(kernel::FindModuleExport(0, "RegisterPenApp"), nullptr);
+}
+
+TEST(ModuleIdentity, GetProcAddressFindsTheExportsAndNoPenExtension) {
     EXPECT_EQ(GetProcAddress(0, "RegisterPenApp"), nullptr);
+    EXPECT_EQ(GetProcAddress((HMODULE)GetSystemMetrics(SM_PENWINDOWS), "RegisterPenApp"), nullptr);
     EXPECT_EQ(GetProcAddress(Module, "SCREENSAVERPROC"), (FARPROC)SCREENSAVERPROC);
+    EXPECT_EQ(GetProcAddress(Module, "RegisterPenApp"), nullptr);
 }
 
 // ---- the clips as the saver window holds them

@@ -85,13 +85,15 @@ static BOOL InitSetupDialog(HWND dialog) {
     return TRUE;
 }
 
-static BOOL StepLineCount(WPARAM code, LPARAM lParam) {
+// The arrows of a line count: up adds one, down takes one away, within 0 to 40; the
+// step starts from the count the dialog holds, and the box then shows that count.
+static void StepLineCount(HWND dialog, WPARAM code, LPARAM lParam) {
     HWND scrollBar = (HWND)HIWORD(lParam);
     int polygon;
 
     for (polygon = 0; polygon < 3; polygon++)
         if (LineScrollBar[polygon] == scrollBar) break;
-    if (polygon == 3) return TRUE;
+    if (polygon == 3) return;
 
     switch (code) {
     case SB_LINEUP:
@@ -107,7 +109,7 @@ static BOOL StepLineCount(WPARAM code, LPARAM lParam) {
     default:
         break;
     }
-    return TRUE;
+    SetDlgItemInt(dialog, LineEditId[polygon], (UINT)SaverSettings.LineCount[polygon], FALSE);
 }
 
 // A colour list without a selection writes the triple the polygon had when the dialog
@@ -162,8 +164,7 @@ static BOOL SaveSetupDialog(HWND dialog) {
         }
     }
     if (!SaveIntSetting(SaverSectionName, "Sound", SaverSettings.Sound)) saved = FALSE;
-    if (!SaveIntSetting(SaverSectionName, "ClearScreen", SaverSettings.ClearScreen))
-        saved = FALSE;
+    if (!SaveIntSetting(SaverSectionName, "ClearScreen", SaverSettings.ClearScreen)) saved = FALSE;
     if (!SaveIntSetting(SaverSectionName, SaverStrings.PWProtectedKeyName,
                         SaverSettings.PWProtected))
         saved = FALSE;
@@ -182,18 +183,12 @@ static void RunChangePasswordDialog(HWND dialog) {
 }
 
 BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    int polygon;
-
     switch (message) {
     case WM_INITDIALOG:
         return InitSetupDialog(dialog);
 
     case WM_VSCROLL:
-        StepLineCount(wParam, lParam);
-        for (polygon = 0; polygon < 3; polygon++)
-            if (LineScrollBar[polygon] == (HWND)HIWORD(lParam))
-                SetDlgItemInt(dialog, LineEditId[polygon],
-                              (UINT)SaverSettings.LineCount[polygon], FALSE);
+        StepLineCount(dialog, wParam, lParam);
         return TRUE;
 
     case WM_COMMAND:

@@ -30,24 +30,18 @@ support::RunResult RunSetup(SetupRun run) {
     support::RunOptions options;
     options.commandLine = "/c";
     options.backend.quitAfterMs = 600000;
-    if (!run.ini.empty())
-        options.files["CONTROL.INI"] = run.ini;
+    if (!run.ini.empty()) options.files["CONTROL.INI"] = run.ini;
     options.settingsDir = std::make_shared<support::TempDir>();
-    if (!run.ini.empty())
-        options.settingsDir->write("CONTROL.INI", run.ini);
+    if (!run.ini.empty()) options.settingsDir->write("CONTROL.INI", run.ini);
     options.files.clear();
-    if (run.prepare)
-        run.prepare(*options.settingsDir);
+    if (run.prepare) run.prepare(*options.settingsDir);
     auto dialog = std::make_shared<HWND>(0);
     auto steps = run.steps;
     options.idle = [steps, dialog](support::Child& child) {
-        if (!*dialog)
-            *dialog = GetActiveWindow();
+        if (!*dialog) *dialog = GetActiveWindow();
         int index = child.idleCalls - 1;
-        if (index >= 0 && index < int(steps.size()))
-            steps[size_t(index)](child, *dialog);
-        if (child.idleCalls > int(steps.size()) + 5)
-            child.backend.requestQuit();
+        if (index >= 0 && index < int(steps.size())) steps[size_t(index)](child, *dialog);
+        if (child.idleCalls > int(steps.size()) + 5) child.backend.requestQuit();
     };
     options.after = [](support::Child& child, int code) {
         child.report(child.backend.quitRequested() ? "kept running"
@@ -61,25 +55,22 @@ std::map<std::string, std::string> WrittenSettings(const support::RunResult& res
     std::map<std::string, std::string> keys;
     std::optional<std::string> text;
     for (const char* name : {"CONTROL.INI", "control.ini"})
-        if (!text)
-            text = result.settingsDir->read(name);
-    if (!text)
-        return keys;
+        if (!text) text = result.settingsDir->read(name);
+    if (!text) return keys;
     bool inSection = false;
     size_t start = 0;
     while (start < text->size()) {
         size_t end = text->find('\n', start);
-        std::string line = text->substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string line =
+            text->substr(start, end == std::string::npos ? std::string::npos : end - start);
         start = end == std::string::npos ? text->size() : end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line[0] == '[') {
             inSection = kernel::ansi::EqualNoCase(line, "[ScreenSaver.Zandorine]");
             continue;
         }
         size_t eq = line.find('=');
-        if (inSection && eq != std::string::npos)
-            keys[line.substr(0, eq)] = line.substr(eq + 1);
+        if (inSection && eq != std::string::npos) keys[line.substr(0, eq)] = line.substr(eq + 1);
     }
     return keys;
 }
@@ -110,16 +101,21 @@ std::string Text(HWND dialog, int id) {
 std::string ComboText(HWND dialog, int id) {
     char buffer[64] = {};
     LRESULT sel = SendDlgItemMessage(dialog, id, CB_GETCURSEL, 0, 0);
-    if (sel < 0)
-        return "(none)";
+    if (sel < 0) return "(none)";
     SendDlgItemMessage(dialog, id, CB_GETLBTEXT, WPARAM(sel), LPARAM(buffer));
     return buffer;
 }
 
 const std::map<std::string, std::string> kFirstRunValues = {
-    {"Line1", "15"},          {"Line2", "15"},          {"Line3", "15"},
-    {"Colour1", "255 255 255"}, {"Colour2", "255 255 255"}, {"Colour3", "255 255 255"},
-    {"Sound", "0"},           {"ClearScreen", "0"},     {"PWProtected", "0"},
+    {"Line1", "15"},
+    {"Line2", "15"},
+    {"Line3", "15"},
+    {"Colour1", "255 255 255"},
+    {"Colour2", "255 255 255"},
+    {"Colour3", "255 255 255"},
+    {"Sound", "0"},
+    {"ClearScreen", "0"},
+    {"PWProtected", "0"},
 };
 
 TEST(SetupDialog, FirstRunShowsTheDefaultsAndEnterWritesThem) {
@@ -188,10 +184,10 @@ TEST(SetupDialog, ArrowsStepTheCountWithinZeroToForty) {
     run.ini = "[ScreenSaver.Zandorine]\nLine1=40\nLine2=0\nLine3=15\n";
     run.steps = {
         [](support::Child& child, HWND dialog) {
-            ClickArrow(child, dialog, 1007, true);   // 40 stays 40
-            ClickArrow(child, dialog, 1009, false);  // 0 stays 0
-            ClickArrow(child, dialog, 1009, true);   // 0 to 1
-            ClickArrow(child, dialog, 1013, false);  // 15 to 14
+            ClickArrow(child, dialog, 1007, true);  // 40 stays 40
+            ClickArrow(child, dialog, 1009, false); // 0 stays 0
+            ClickArrow(child, dialog, 1009, true);  // 0 to 1
+            ClickArrow(child, dialog, 1013, false); // 15 to 14
         },
         [](support::Child& child, HWND dialog) {
             child.report(Text(dialog, 1006) + " " + Text(dialog, 1008) + " " + Text(dialog, 1010));
@@ -232,7 +228,8 @@ TEST(SetupDialog, AnArrowStepsFromTheHeldCountNotFromTypedText) {
     };
     support::RunResult result = RunSetup(run);
     ASSERT_TRUE(result.ok(1)) << result.describe();
-    EXPECT_EQ(result.lines, (std::vector<std::string>{"typed 25", "after the arrow 16", "ended 1"}));
+    EXPECT_EQ(result.lines,
+              (std::vector<std::string>{"typed 25", "after the arrow 16", "ended 1"}));
     EXPECT_TRUE(WrittenSettings(result).empty()); // Esc wrote nothing
 }
 
@@ -331,6 +328,140 @@ TEST(SetupDialog, AFailedWriteSaysWhereAndKeepsTheDialogOpen) {
     EXPECT_EQ(result.lines[1], "names the file yes");
     EXPECT_EQ(result.lines[2], "box gone yes, dialog open yes, count 8");
     EXPECT_EQ(result.settingsDir->read("CONTROL.INI"), stored);
+}
+
+TEST(SetupDialog, HelpOpensTheSaversHelpFile) {
+    SetupRun run;
+    run.steps = {
+        [](support::Child& child, HWND dialog) {
+            setenv("ZANDORINE_HELPDIR", ZANDORINE_SOURCE_DIR "/resources", 1);
+            ClickControl(child, dialog, 110);
+        },
+        [](support::Child& child, HWND dialog) {
+            HWND viewer = GetActiveWindow();
+            char caption[64] = {};
+            GetWindowText(viewer, caption, sizeof caption);
+            child.report(std::string(viewer != dialog ? "viewer " : "no viewer ") + caption);
+            child.backend.key(VK_ESCAPE); // closes the viewer, which has the keyboard
+        },
+        [](support::Child& child, HWND dialog) {
+            child.report(std::string("active again ") +
+                         (GetActiveWindow() == dialog ? "yes" : "no"));
+            child.backend.key(VK_ESCAPE);
+        },
+    };
+    support::RunResult result = RunSetup(run);
+    ASSERT_TRUE(result.ok(1)) << result.describe();
+    EXPECT_EQ(result.lines,
+              (std::vector<std::string>{"viewer Zandorine Help", "active again yes", "ended 1"}));
+}
+
+// 100,000 random keys, characters and clicks: the dialog survives them, still answers,
+// and what OK then writes is within the settings' types.
+TEST(SetupDialog, SurvivesRandomInput) {
+    constexpr int kEvents = 100000, kPerIdle = 250;
+    support::RunOptions options;
+    options.commandLine = "/c";
+    options.timeout = std::chrono::milliseconds(240000);
+    options.backend.quitAfterMs = 0;
+    auto dialog = std::make_shared<HWND>(0);
+    auto sent = std::make_shared<int>(0);
+    auto random = std::make_shared<std::mt19937>(20261220);
+    options.idle = [=](support::Child& child) {
+        auto& b = child.backend;
+        if (!*dialog) *dialog = GetActiveWindow();
+        HWND d = *dialog;
+        if (!IsWindow(d)) {
+            child.report("dialog gone after " + std::to_string(*sent));
+            b.requestQuit();
+            return;
+        }
+        if (*sent >= kEvents) {
+            if (*sent == kEvents) {
+                ++*sent;
+                LRESULT defId = SendMessage(d, DM_GETDEFID, 0, 0);
+                child.report("answers " + std::to_string(LOWORD(defId)) + " " +
+                             std::to_string(HIWORD(defId) == DC_HASDEFID));
+                ClickControl(child, d, IDOK); // closes an open list first, if one is open
+                ClickControl(child, d, IDOK);
+                b.postAt(b.nowMs() + 1, backend::Event{});
+            } else {
+                b.requestQuit();
+            }
+            return;
+        }
+        RECT frame, client;
+        GetWindowRect(d, &frame);
+        GetClientRect(d, &client);
+        POINT origin{0, 0};
+        ClientToScreen(d, &origin);
+        std::vector<RECT> avoid;
+        for (int id : {IDOK, IDCANCEL, 110})
+            avoid.push_back(ScreenRect(d, id));
+        std::mt19937& rng = *random;
+        auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
+        static const int keys[] = {VK_TAB,  VK_UP,    VK_DOWN,   VK_LEFT, VK_RIGHT,
+                                   VK_HOME, VK_END,   VK_DELETE, VK_BACK, VK_SPACE,
+                                   VK_F4,   VK_PRIOR, VK_NEXT,   VK_SHIFT};
+        static const char mnemonics[] = {'S', 'P', 'D', 'Q', 'X'};
+        for (int i = 0; i < kPerIdle; ++i, ++*sent) {
+            int kind = pick(100);
+            if (kind < 30) {
+                b.key(keys[pick(int(sizeof keys / sizeof keys[0]))]);
+            } else if (kind < 38) {
+                b.keyDown(VK_MENU, backend::ModAlt);
+                b.key(pick(2) ? VK_DOWN : mnemonics[pick(5)], backend::ModAlt);
+                b.keyUp(VK_MENU);
+            } else if (kind < 60) {
+                b.text(std::string(1, char(0x20 + pick(0xE0))));
+            } else {
+                // Anywhere in the client area and a little around the window, but not on
+                // the buttons that end the dialog or open help, nor on the caption.
+                int x = frame.left - 20 + pick(frame.right - frame.left + 40);
+                int y = origin.y + pick(client.bottom + 20);
+                bool blocked = false;
+                for (const RECT& r : avoid)
+                    blocked |=
+                        x >= r.left - 2 && x < r.right + 2 && y >= r.top - 2 && y < r.bottom + 2;
+                if (blocked) continue;
+                int press = pick(10);
+                if (press < 7)
+                    b.click(x, y);
+                else if (press < 9)
+                    b.buttonDown(x, y);
+                else
+                    b.buttonUp(x, y);
+            }
+        }
+        b.buttonUp(frame.left - 10, frame.top - 10); // no press outlives its batch
+    };
+    options.after = [](support::Child& child, int code) {
+        child.report(child.backend.quitRequested() ? "kept running"
+                                                   : "ended " + std::to_string(code));
+    };
+    support::RunResult result = support::RunModuleInChild(options);
+    ASSERT_TRUE(result.ok(1)) << result.describe();
+    EXPECT_EQ(result.lines, (std::vector<std::string>{"answers 1 1", "ended 1"}));
+    auto written = WrittenSettings(result);
+    ASSERT_EQ(written.size(), 9u);
+    auto isNumber = [](const std::string& text) {
+        if (text.empty() || text.size() > 5) return false;
+        for (char c : text)
+            if (c < '0' || c > '9') return false;
+        return std::stoi(text) <= 65535;
+    };
+    for (const char* key : {"Line1", "Line2", "Line3"})
+        EXPECT_TRUE(isNumber(written[key])) << key << "=" << written[key];
+    for (const char* key : {"Sound", "ClearScreen", "PWProtected"})
+        EXPECT_TRUE(written[key] == "0" || written[key] == "1") << key << "=" << written[key];
+    for (const char* key : {"Colour1", "Colour2", "Colour3"}) {
+        std::string value = written[key];
+        size_t a = value.find(' '), b = value.rfind(' ');
+        ASSERT_TRUE(a != std::string::npos && b != a) << key << "=" << value;
+        EXPECT_TRUE(isNumber(value.substr(0, a)) && isNumber(value.substr(a + 1, b - a - 1)) &&
+                    isNumber(value.substr(b + 1)))
+            << key << "=" << value;
+    }
 }
 
 } // namespace

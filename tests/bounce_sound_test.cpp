@@ -139,8 +139,8 @@ TEST(BounceSound, EveryBounceStartsItsClipAndTheLastOfATickPlaysOn) {
 }
 
 TEST(BounceSound, SoundOffStartsNothing) {
-    support::RunResult result = support::RunModuleInChild(
-        SaverRun("[ScreenSaver.Zandorine]\nSound=0\nLine1=3\n", 400, false));
+    support::RunResult result =
+        support::RunModuleInChild(SaverRun("[ScreenSaver.Zandorine]\nSound=0\n", 400, false));
     ASSERT_TRUE(result.ok(0)) << result.describe();
     EXPECT_GT(Value(result, "hits"), 10) << "the polygons bounced";
     EXPECT_EQ(Value(result, "plays"), 0);

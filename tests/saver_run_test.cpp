@@ -84,6 +84,10 @@ TEST(SaverRun, DrawsTrailsInTheirColoursOnBlack) {
     support::SaverScript script;
     script.files["CONTROL.INI"] = "[ScreenSaver.Zandorine]\nClearScreen=1\nLine1=40\nLine2=5\n"
                                   "Line3=1\nColour1=255 0 0\nColour2=0 255 0\nColour3=0 0 225\n";
+    // Clear Screen paints over the desktop the window starts with.
+    script.before = [](Child& child) {
+        child.backend.setDesktopImage(std::vector<uint32_t>(320 * 240, 0x336699));
+    };
     script.steps = {[](Child& child) { child.report(ColourReport(child)); }};
     script.firstIdle = 60;
     script.settleIdles = 0;

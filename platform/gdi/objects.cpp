@@ -1,6 +1,5 @@
 #include "gdi/objects.h"
 
-#include "gdi/font/font_face.h"
 #include "user/handle_table.h"
 
 #include <array>
@@ -42,8 +41,7 @@ struct Table {
         pen(NULL_PEN, 0, PS_NULL);
         Object font;
         font.kind = Kind::Font;
-        font.stock = true;
-        font.face = FontFace::System();
+        font.stock = true; // its face is loaded when text is first drawn or measured
         stock[SYSTEM_FONT] = objects.add(font);
         Object palette;
         palette.kind = Kind::Palette;

@@ -11,9 +11,12 @@ Surface::Surface(backend::NativeWindowId id) : id_(id) {
 
 Surface::~Surface() = default;
 
-void Surface::refresh() {
+bool Surface::refresh() {
+    backend::Framebuffer old = framebuffer_;
     framebuffer_ = backend::current().framebuffer(id_);
     tiles_.resize(framebuffer_.width, framebuffer_.height);
+    return old.pixels != framebuffer_.pixels || old.width != framebuffer_.width ||
+           old.height != framebuffer_.height;
 }
 
 void Surface::present() {

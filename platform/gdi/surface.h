@@ -18,8 +18,9 @@ class Surface {
 
     backend::NativeWindowId id() const { return id_; }
     // Fetches the framebuffer again after the native window was moved or resized; the
-    // whole frame counts as changed.
-    void refresh();
+    // whole frame counts as changed. True when the backend gave different pixels (a new
+    // buffer or a new size), whose contents must be drawn again.
+    bool refresh();
     const backend::Framebuffer& framebuffer() const { return framebuffer_; }
     Rect bounds() const { return Rect{0, 0, framebuffer_.width, framebuffer_.height}; }
     Driver& driver() { return *driver_; }

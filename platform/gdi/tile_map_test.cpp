@@ -60,7 +60,10 @@ TEST(TileMap, BlocksMergeAndMostOfTheFrameBecomesTheWholeFrame) {
     EXPECT_EQ(out.size(), 2u);
     EXPECT_EQ(Area(out), 4LL * t * t);
 
-    tiles.markRect(gdi::Rect{0, 0, 640, 400});
+    // Scattered changes all over the frame cost more as rectangles than one whole frame.
+    for (int y = 0; y < 480; y += t)
+        for (int x = (y / t % 2) * t; x < 640; x += 2 * t)
+            tiles.mark(x, y);
     tiles.collect(out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].width, 640);

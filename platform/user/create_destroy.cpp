@@ -104,6 +104,8 @@ void Destroy(HWND hwnd) {
         }
     }
     if (!w->isChild() && S().active == hwnd) ActivateAnother(hwnd);
+    // The keyboard focus falls back to the parent of a child that goes.
+    if (w->isChild() && IsWithin(S().focus, hwnd) && Find(w->parent)) SetFocus(w->parent);
     ForgetInputState(hwnd);
 
     SendMessage(hwnd, WM_DESTROY, 0, 0);

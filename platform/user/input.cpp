@@ -259,7 +259,10 @@ void HandleBackendEvent(const backend::Event& e) {
             PostMessage(w->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case EventType::Exposed:
-        if (Window* w = WindowOfNative(e.window); w && w->surface) w->surface->tiles().markAll();
+        // The native window shows garbage or nothing: present all of it again. The
+        // framebuffer is fetched anew in case the backend had to make a new one.
+        if (Window* w = WindowOfNative(e.window); w && w->surface && w->surface->refresh())
+            InvalidateFrame(*w);
         break;
     case EventType::Quit:
         PostQuitMessage(0);

@@ -24,7 +24,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
                 gdi::Rect r{w->x, w->y, w->x + w->width, w->y + w->height};
                 user::Invalidate(*parent, &r, true);
             }
-            if (user::IsWithin(user::S().focus, hwnd)) SetFocus(0);
+            if (user::IsWithin(user::S().focus, hwnd)) SetFocus(w->parent);
         } else {
             if (w->native) backend::current().showWindow(w->native, false);
             if (user::S().active == hwnd) user::ActivateAnother(hwnd);

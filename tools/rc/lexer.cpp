@@ -228,6 +228,7 @@ class Tokenizer {
         if (depth_ > 16) throw CompileError(from, "#include nested too deeply");
         ++depth_;
         std::string text = ReadFileText(path, from);
+        if (options_.filesRead) options_.filesRead->push_back(path);
         if (headerOnly) {
             header(text, path);
             --depth_;

@@ -31,6 +31,7 @@ struct Macros {
 
 struct LexOptions {
     std::vector<std::filesystem::path> includeDirs;
+    std::vector<std::filesystem::path>* filesRead = nullptr; // when set, every file read
 };
 
 // Reads the script at `path` into tokens, ending with one End token. Names that

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -279,10 +280,16 @@ TEST(ResourceCompiler, BadDefinitionsAndArguments) {
     EXPECT_EQ(RunCompiler("--frobnicate").exitCode, 2);
 
     fs::path def = folder.write("input.def", "NAME M\nDESCRIPTION 'd'\n");
-    CompilerRun good =
-        RunCompiler(script.string() + " --def " + def.string() + " --source " + out.string());
+    fs::path depfile = folder.path() / "out.d";
+    CompilerRun good = RunCompiler(script.string() + " --def " + def.string() + " --source " +
+                                   out.string() + " --depfile " + depfile.string());
     EXPECT_EQ(good.exitCode, 0) << good.errors;
     EXPECT_TRUE(fs::exists(out));
+    std::ifstream in(depfile);
+    std::string dependencies((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(dependencies.find(out.string() + ":"), 0u) << dependencies;
+    EXPECT_NE(dependencies.find(script.string()), std::string::npos) << dependencies;
+    EXPECT_NE(dependencies.find(def.string()), std::string::npos) << dependencies;
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // zrc: the module's resource compiler.
 //
 //   zrc SCRIPT.rc --def MODULE.def --source OUT.cpp [--image OUT.res]
-//       [--exports-header HEADER.h] [-I DIR]...
+//       [--exports-header HEADER.h] [--depfile OUT.d] [-I DIR]...
 //
 // Compiles the resource script and the module definition into one module
 // image; writes it as a generated C++ file (and, with --image, as raw bytes).
+// With --depfile it also writes, in make's syntax, every file that the output
+// depends on, so the build runs the compiler again when any of them changes.
 // Errors are printed as "file:line: error: message"; the exit code is then 1
 // and no output is left behind. Bad arguments exit with 2.
 #include "diagnostics.h"
@@ -21,7 +23,7 @@ namespace {
 int Usage(const char* message) {
     std::cerr << "zrc: " << message << "\n"
               << "usage: zrc SCRIPT.rc --def MODULE.def --source OUT.cpp [--image OUT.res]"
-                 " [--exports-header HEADER.h] [-I DIR]...\n";
+                 " [--exports-header HEADER.h] [--depfile OUT.d] [-I DIR]...\n";
     return 2;
 }
 
@@ -43,10 +45,28 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     }
 }
 
+// "target: dependency ..." with blanks and "$" escaped as make and ninja read them.
+std::string Depfile(const std::filesystem::path& target,
+                    const std::vector<std::filesystem::path>& files) {
+    auto escaped = [](const std::string& path) {
+        std::string out;
+        for (char c : path) {
+            if (c == ' ' || c == '#') out += '\\';
+            if (c == '$') out += '$';
+            out += c;
+        }
+        return out;
+    };
+    std::string text = escaped(target.string()) + ":";
+    for (const std::filesystem::path& file : files)
+        text += " \\\n  " + escaped(file.string());
+    return text + "\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path script, definitionFile, sourceOut, imageOut;
+    std::filesystem::path script, definitionFile, sourceOut, imageOut, depfileOut;
     std::string exportsHeader;
     rc::ScriptOptions options;
     for (int i = 1; i < argc; ++i) {
@@ -64,6 +84,8 @@ int main(int argc, char** argv) {
             sourceOut = value("--source");
         else if (arg == "--image")
             imageOut = value("--image");
+        else if (arg == "--depfile")
+            depfileOut = value("--depfile");
         else if (arg == "--exports-header")
             exportsHeader = value("--exports-header");
         else if (arg == "-I")
@@ -80,6 +102,8 @@ int main(int argc, char** argv) {
     if (script.empty() || definitionFile.empty() || sourceOut.empty())
         return Usage("the script, --def and --source are needed");
 
+    std::vector<std::filesystem::path> filesRead = {definitionFile};
+    options.filesRead = &filesRead;
     try {
         rc::ModuleDefinition definition = rc::ReadModuleDefinition(definitionFile);
         if (!definition.exports.empty() && exportsHeader.empty())
@@ -95,6 +119,7 @@ int main(int argc, char** argv) {
             script.filename().string() + " and " + definitionFile.filename().string();
         if (!imageOut.empty()) WriteFile(imageOut, std::string(image.begin(), image.end()));
         WriteFile(sourceOut, rc::GeneratedSource(image, definition, exportsHeader, names));
+        if (!depfileOut.empty()) WriteFile(depfileOut, Depfile(sourceOut, filesRead));
     } catch (const rc::CompileError& error) {
         std::cerr << error.describe() << "\n";
         return 1;

@@ -301,6 +301,7 @@ class Compiler {
         }
         if (found.empty()) fail(at, "cannot find resource file \"" + name + "\"");
         std::string text = ReadFileText(found, at.where);
+        if (options_.filesRead) options_.filesRead->push_back(found);
         return std::vector<uint8_t>(text.begin(), text.end());
     }
 
@@ -450,6 +451,7 @@ std::vector<Resource> CompileScript(const std::filesystem::path& script,
     Macros macros;
     LexOptions lex;
     lex.includeDirs = options.includeDirs;
+    lex.filesRead = options.filesRead;
     std::vector<Token> tokens = Tokenize(script, lex, macros);
     return Compiler(std::move(tokens), script, options).run();
 }

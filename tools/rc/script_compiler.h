@@ -24,7 +24,8 @@
 namespace rc {
 
 struct ScriptOptions {
-    std::vector<std::filesystem::path> includeDirs; // for #include and resource files
+    std::vector<std::filesystem::path> includeDirs;          // for #include and resource files
+    std::vector<std::filesystem::path>* filesRead = nullptr; // when set, every file read
 };
 
 // Throws CompileError on the first fault.

@@ -301,7 +301,9 @@ bool HeadlessBackend::waitEvent(Event& out, uint32_t deadlineMs) {
     // A deadline that has already passed is a poll, not a wait: no idle callback, no
     // clock movement.
     if (deadlineMs <= now_ && !quitRequested_) return false;
-    if (onIdle && !quitRequested_) {
+    // Idle means nothing due and nothing scheduled: a script that scheduled input for
+    // later lets the program run until then.
+    if (onIdle && !quitRequested_ && queue_.empty()) {
         // The callback may post, quit, or drop itself; keep it alive while it runs.
         auto idle = onIdle;
         idle(*this);

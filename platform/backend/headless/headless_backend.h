@@ -9,8 +9,9 @@
 // nothing due jumps the clock to the next scripted event or to the deadline, whichever
 // comes first. Events posted with post() are due at the current time.
 //
-// Idle. Whenever the platform is about to wait with nothing due, `onIdle` runs first
-// (a waitEvent whose deadline has already passed is a poll and does not count).
+// Idle. Whenever the platform is about to wait and no scripted event is due or
+// scheduled, `onIdle` runs first (a waitEvent whose deadline has already passed is a
+// poll and does not count). While the saver animates that is once per timer tick.
 // It may post input, inspect framebuffers, or call requestQuit(). When nothing is
 // scheduled and the platform waits without a deadline, the script has run dry and
 // waitEvent answers a Quit event.
@@ -116,7 +117,8 @@ class HeadlessBackend : public Backend {
     void closeRequest(NativeWindowId id);     // the user closes the native window
     size_t pendingEvents() const { return queue_.size(); }
 
-    // Called whenever the platform is about to wait with nothing due.
+    // Called whenever the platform is about to wait with no scripted event due or
+    // scheduled.
     std::function<void(HeadlessBackend&)> onIdle;
     // The next wait answers a Quit event (and so does every later one).
     void requestQuit() { quitRequested_ = true; }

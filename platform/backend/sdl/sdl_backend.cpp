@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -38,9 +39,7 @@ struct NativeWindow {
 
 class SdlBackend final : public Backend {
   public:
-    explicit SdlBackend(bool video) : video_(video) {
-        if (video_) SDL_StartTextInput();
-    }
+    SdlBackend() { SDL_StartTextInput(); }
 
     ~SdlBackend() override {
         audio_.stop();
@@ -69,16 +68,12 @@ class SdlBackend final : public Backend {
     bool waitEvent(Event& out, uint32_t deadlineMs) override;
     void cursorPos(int& x, int& y) override {
         x = y = 0;
-        if (video_) SDL_GetGlobalMouseState(&x, &y);
+        SDL_GetGlobalMouseState(&x, &y);
     }
-    void setCursorPos(int x, int y) override {
-        if (video_) SDL_WarpMouseGlobal(x, y);
-    }
-    void showCursor(bool visible) override {
-        if (video_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
-    }
+    void setCursorPos(int x, int y) override { SDL_WarpMouseGlobal(x, y); }
+    void showCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
     NativeWindowId activeWindow() override {
-        SDL_Window* focus = video_ ? SDL_GetKeyboardFocus() : nullptr;
+        SDL_Window* focus = SDL_GetKeyboardFocus();
         return focus ? idOf(SDL_GetWindowID(focus)) : 0;
     }
 
@@ -104,7 +99,6 @@ class SdlBackend final : public Backend {
     bool translate(const SDL_Event& event, Event& out);
     NativeWindowId targetOf(uint32_t sdlWindowId) const;
 
-    bool video_;
     std::map<NativeWindowId, NativeWindow> windows_;
     std::map<uint32_t, NativeWindowId> bySdlId_;
     std::vector<NativeWindowId> stacking_; // bottom to top, as we asked for it
@@ -116,7 +110,7 @@ class SdlBackend final : public Backend {
 
 SDL_Rect SdlBackend::displayBounds() {
     SDL_Rect bounds{0, 0, 640, 480};
-    if (video_) SDL_GetDisplayBounds(0, &bounds);
+    SDL_GetDisplayBounds(0, &bounds);
     return bounds;
 }
 
@@ -131,7 +125,7 @@ bool X11Handles(SDL_Window* window, Display*& display, ::Window& xwindow) {
 }
 
 NativeWindowId SdlBackend::createWindow(const NativeWindowSpec& spec) {
-    if (!video_ || spec.width <= 0 || spec.height <= 0) return 0;
+    if (spec.width <= 0 || spec.height <= 0) return 0;
     // The platform draws its own caption and frame, so no window gets the window
     // manager's decorations. The saver window asks to bypass a compositor, which
     // would otherwise copy every frame once more.
@@ -430,12 +424,27 @@ std::unique_ptr<Backend> createSdlBackend() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) return std::make_unique<SdlBackend>(true);
-    // No display: the clock and the event queue still work, but no window can be made,
-    // so the program ends the way it does when a window cannot be created.
-    std::fprintf(stderr, "zandorine: cannot open the display (%s)\n", SDL_GetError());
-    if (SDL_Init(SDL_INIT_EVENTS) != 0) return nullptr;
-    return std::make_unique<SdlBackend>(false);
+    // Only a real display will do: with none, SDL would fall back to drawing into
+    // memory, and the saver would run unseen. SDL_VIDEODRIVER still chooses when set.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (!chosen || !*chosen) {
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if (x11 && *x11) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        } else if (wayland && *wayland) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+        } else {
+            std::fprintf(stderr, "zandorine: no display to run on (DISPLAY is not set)\n");
+            return nullptr;
+        }
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "zandorine: cannot open the display (%s)\n", SDL_GetError());
+        return nullptr;
+    }
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) sdl::InstallLenientErrorHandler();
+    return std::make_unique<SdlBackend>();
 }
 
 } // namespace backend

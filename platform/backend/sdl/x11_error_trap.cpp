@@ -15,8 +15,7 @@ int RecordError(Display*, XErrorEvent*) {
 }
 int IgnoreError(Display*, XErrorEvent* error) {
     static bool told = false;
-    if (error->error_code == BadWindow || error->error_code == BadDrawable || told)
-        return 0;
+    if (error->error_code == BadWindow || error->error_code == BadDrawable || told) return 0;
     told = true;
     std::fprintf(stderr, "zandorine: X error %d on request %d ignored\n", error->error_code,
                  error->request_code);

@@ -19,8 +19,8 @@ namespace {
 
 struct ButtonState {
     HFONT font = 0;
-    UINT check = 0;        // 0 unchecked, 1 checked, 2 indeterminate
-    bool pushed = false;   // drawn pressed (mouse held over it, Space held)
+    UINT check = 0;      // 0 unchecked, 1 checked, 2 indeterminate
+    bool pushed = false; // drawn pressed (mouse held over it, Space held)
     bool focused = false;
     bool tracking = false; // mouse button went down on it and is still held
     bool spaceDown = false;
@@ -50,28 +50,24 @@ void DrawPushButton(HWND hwnd, HDC dc, const ButtonState& state, const RECT& cli
     look::Fill(dc, client, look::kWindow);
     RECT face = look::ButtonFrame(dc, client, state.pushed, outline);
     std::string text = WindowText(hwnd);
-    HGDIOBJ old = PrepareText(dc, FontOrDefault(state.font),
-                              enabled ? look::kButtonText : look::kGrayText);
+    HGDIOBJ old =
+        PrepareText(dc, FontOrDefault(state.font), enabled ? look::kButtonText : look::kGrayText);
     RECT textRect = face;
     if (state.pushed) {
         textRect.left += 2;
         textRect.top += 2;
     }
-    DrawText(dc, text.c_str(), int(text.size()), &textRect,
-             DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DrawText(dc, text.c_str(), int(text.size()), &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     if (state.focused) {
         std::string plain = WithoutMnemonic(text);
         int w = TextWidth(dc, plain), h = TextHeight(dc);
         int cx = (textRect.left + textRect.right) / 2, cy = (textRect.top + textRect.bottom) / 2;
-        RECT focus = MakeRect(cx - w / 2 - 2, cy - h / 2 - 1, cx - w / 2 + w + 3, cy - h / 2 + h + 1);
-        if (focus.left < face.left + 2)
-            focus.left = int16_t(face.left + 2);
-        if (focus.right > face.right - 2)
-            focus.right = int16_t(face.right - 2);
-        if (focus.top < face.top + 2)
-            focus.top = int16_t(face.top + 2);
-        if (focus.bottom > face.bottom - 2)
-            focus.bottom = int16_t(face.bottom - 2);
+        RECT focus =
+            MakeRect(cx - w / 2 - 2, cy - h / 2 - 1, cx - w / 2 + w + 3, cy - h / 2 + h + 1);
+        if (focus.left < face.left + 2) focus.left = int16_t(face.left + 2);
+        if (focus.right > face.right - 2) focus.right = int16_t(face.right - 2);
+        if (focus.top < face.top + 2) focus.top = int16_t(face.top + 2);
+        if (focus.bottom > face.bottom - 2) focus.bottom = int16_t(face.bottom - 2);
         look::FocusRect(dc, focus);
     }
     SelectObject(dc, old);
@@ -93,8 +89,7 @@ void DrawCheckBox(HWND hwnd, HDC dc, const ButtonState& state, const RECT& clien
             look::Fill(dc, box.left + inset, box.top + y, box.right - inset, box.top + y + 1, ink);
             if (y > 0 && y < kCheckSize - 1) {
                 int inner = rows[y] + 1;
-                if (y == 1 || y == kCheckSize - 2)
-                    continue;
+                if (y == 1 || y == kCheckSize - 2) continue;
                 look::Fill(dc, box.left + inner, box.top + y, box.right - inner, box.top + y + 1,
                            look::kWindow);
             }
@@ -124,12 +119,9 @@ void DrawCheckBox(HWND hwnd, HDC dc, const ButtonState& state, const RECT& clien
         int w = TextWidth(dc, WithoutMnemonic(text)), h = TextHeight(dc);
         int ty = (client.top + client.bottom - h) / 2;
         RECT focus = MakeRect(textRect.left - 1, ty - 1, textRect.left + w + 1, ty + h + 1);
-        if (focus.right > client.right)
-            focus.right = client.right;
-        if (focus.top < client.top)
-            focus.top = client.top;
-        if (focus.bottom > client.bottom)
-            focus.bottom = client.bottom;
+        if (focus.right > client.right) focus.right = client.right;
+        if (focus.top < client.top) focus.top = client.top;
+        if (focus.bottom > client.bottom) focus.bottom = client.bottom;
         look::FocusRect(dc, focus);
     }
     SelectObject(dc, old);
@@ -138,8 +130,8 @@ void DrawCheckBox(HWND hwnd, HDC dc, const ButtonState& state, const RECT& clien
 void DrawGroupBox(HWND hwnd, HDC dc, const ButtonState& state, const RECT& client) {
     bool enabled = IsWindowEnabled(hwnd);
     std::string text = WindowText(hwnd);
-    HGDIOBJ old = PrepareText(dc, FontOrDefault(state.font),
-                              enabled ? look::kWindowText : look::kGrayText);
+    HGDIOBJ old =
+        PrepareText(dc, FontOrDefault(state.font), enabled ? look::kWindowText : look::kGrayText);
     int h = TextHeight(dc);
     int lineY = client.top + h / 2;
     // Only the frame and the text: the controls inside the box are windows of their own.
@@ -180,8 +172,7 @@ void Redraw(HWND hwnd) {
 }
 
 void SetPushed(HWND hwnd, ButtonState& state, bool pushed) {
-    if (state.pushed == pushed)
-        return;
+    if (state.pushed == pushed) return;
     state.pushed = pushed;
     Redraw(hwnd);
 }
@@ -195,8 +186,7 @@ bool Inside(HWND hwnd, LPARAM lParam) {
 
 void Click(HWND hwnd) {
     ButtonState* state = Find(hwnd);
-    if (!state || !IsWindowEnabled(hwnd))
-        return;
+    if (!state || !IsWindowEnabled(hwnd)) return;
     unsigned type = TypeOf(hwnd);
     if (type == BS_AUTOCHECKBOX) {
         state->check = state->check ? 0 : 1;
@@ -223,8 +213,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
     ButtonState* state = Find(hwnd);
-    if (!state)
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     unsigned type = TypeOf(hwnd);
     bool takesInput = type != BS_GROUPBOX && IsWindowEnabled(hwnd);
 
@@ -237,10 +226,13 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_NCHITTEST:
+        // A group box is only a frame: the mouse goes through it to what lies behind.
+        if (type == BS_GROUPBOX) return HTTRANSPARENT;
+        return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_SETFONT:
         state->font = HFONT(wParam);
-        if (LOWORD(lParam))
-            Redraw(hwnd);
+        if (LOWORD(lParam)) Redraw(hwnd);
         return 0;
     case WM_GETFONT:
         return state->font;
@@ -278,34 +270,28 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
         state->focused = false;
         state->spaceDown = false;
-        if (!state->tracking)
-            state->pushed = false;
+        if (!state->tracking) state->pushed = false;
         Redraw(hwnd);
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        if (!takesInput)
-            return 0;
+        if (!takesInput) return 0;
         SetFocus(hwnd);
         state = Find(hwnd); // focus messages may have run other code
-        if (!state)
-            return 0;
+        if (!state) return 0;
         state->tracking = true;
         SetCapture(hwnd);
         SetPushed(hwnd, *state, true);
         return 0;
     case WM_MOUSEMOVE:
-        if (state->tracking)
-            SetPushed(hwnd, *state, Inside(hwnd, lParam));
+        if (state->tracking) SetPushed(hwnd, *state, Inside(hwnd, lParam));
         return 0;
     case WM_LBUTTONUP:
-        if (!state->tracking)
-            return 0;
+        if (!state->tracking) return 0;
         state->tracking = false;
         ReleaseCapture();
         SetPushed(hwnd, *state, false);
-        if (Inside(hwnd, lParam))
-            Click(hwnd);
+        if (Inside(hwnd, lParam)) Click(hwnd);
         return 0;
     case WM_KEYDOWN:
         if (takesInput && wParam == VK_SPACE && !state->spaceDown) {
@@ -348,8 +334,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         DWORD newStyle = (style & ~DWORD(0x0F)) | (DWORD(wParam) & 0x0F);
         if (newStyle != style) {
             SetWindowLong(hwnd, GWL_STYLE, LONG(newStyle));
-            if (LOWORD(lParam))
-                Redraw(hwnd);
+            if (LOWORD(lParam)) Redraw(hwnd);
         }
         return 0;
     }

@@ -21,7 +21,7 @@ constexpr int kScrollWidth = 15;
 struct ListState {
     HWND combo = 0;
     HWND scroll = 0;
-    int top = 0;   // first entry shown
+    int top = 0; // first entry shown
     int hover = -1;
     int rows = 1;
     int itemHeight = 13;
@@ -54,8 +54,7 @@ int RowsWidth(HWND hwnd, const ListState& list) {
 int IndexAt(HWND hwnd, const ListState& list, int x, int y) {
     RECT client;
     GetClientRect(hwnd, &client);
-    if (x < 0 || x >= RowsWidth(hwnd, list) || y < 0 || y >= client.bottom)
-        return -1;
+    if (x < 0 || x >= RowsWidth(hwnd, list) || y < 0 || y >= client.bottom) return -1;
     int index = list.top + y / std::max(1, list.itemHeight);
     return index < CountOf(list) ? index : -1;
 }
@@ -63,8 +62,7 @@ int IndexAt(HWND hwnd, const ListState& list, int x, int y) {
 void ClampTop(ListState& list) {
     int count = CountOf(list);
     list.top = std::clamp(list.top, 0, std::max(0, count - list.rows));
-    if (list.scroll)
-        SetScrollPos(list.scroll, SB_CTL, list.top, TRUE);
+    if (list.scroll) SetScrollPos(list.scroll, SB_CTL, list.top, TRUE);
 }
 
 void Paint(HWND hwnd, ListState& list) {
@@ -80,12 +78,10 @@ void Paint(HWND hwnd, ListState& list) {
         SetBkMode(dc, TRANSPARENT);
         for (int row = 0; row < list.rows; ++row) {
             int index = list.top + row;
-            if (index >= int(combo->items.size()))
-                break;
+            if (index >= int(combo->items.size())) break;
             RECT r = MakeRect(0, row * list.itemHeight, width, (row + 1) * list.itemHeight);
             bool lit = index == list.hover;
-            if (lit)
-                look::Fill(dc, r, look::kHighlight);
+            if (lit) look::Fill(dc, r, look::kHighlight);
             SetTextColor(dc, lit ? look::kHighlightText : look::kWindowText);
             r.left += 2;
             const std::string& text = combo->items[size_t(index)];
@@ -141,8 +137,7 @@ void Scroll(HWND hwnd, ListState& list, WPARAM code, int position) {
 
 HWND CreateComboList(HWND combo) {
     ComboState* state = FindCombo(combo);
-    if (!state)
-        return 0;
+    if (!state) return 0;
     int count = int(state->items.size());
     int itemHeight = std::max(1, ComboItemHeight(combo));
     int available = state->droppedHeight - state->fieldHeight - 2;
@@ -156,51 +151,44 @@ HWND CreateComboList(HWND combo) {
         y = window.top - height;
     HWND owner = GetParent(combo);
     creatingFor = combo;
-    HWND list = CreateWindowEx(WS_EX_TOPMOST, kComboListClass, "", WS_POPUP | WS_BORDER, x, y,
-                               width, height, owner, 0, HINSTANCE(GetWindowWord(combo, GWW_HINSTANCE)),
-                               nullptr);
+    HWND list =
+        CreateWindowEx(WS_EX_TOPMOST, kComboListClass, "", WS_POPUP | WS_BORDER, x, y, width,
+                       height, owner, 0, HINSTANCE(GetWindowWord(combo, GWW_HINSTANCE)), nullptr);
     creatingFor = 0;
-    if (!list)
-        return 0;
+    if (!list) return 0;
     ListState* ls = Find(list);
-    if (!ls)
-        return list;
+    if (!ls) return list;
     ls->rows = rows;
     ls->itemHeight = itemHeight;
     if (count > rows) {
         RECT client;
         GetClientRect(list, &client);
-        ls->scroll = CreateWindowEx(0, "scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_VERT,
-                                    client.right - kScrollWidth, 0, kScrollWidth, client.bottom,
-                                    list, 0, HINSTANCE(GetWindowWord(combo, GWW_HINSTANCE)),
-                                    nullptr);
+        ls->scroll =
+            CreateWindowEx(0, "scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_VERT,
+                           client.right - kScrollWidth, 0, kScrollWidth, client.bottom, list, 0,
+                           HINSTANCE(GetWindowWord(combo, GWW_HINSTANCE)), nullptr);
         ls = Find(list);
-        if (ls && ls->scroll)
-            SetScrollRange(ls->scroll, SB_CTL, 0, count - rows, FALSE);
+        if (ls && ls->scroll) SetScrollRange(ls->scroll, SB_CTL, 0, count - rows, FALSE);
     }
     ComboListFollowSelection(list);
     // Shown without taking the activation from the dialog: the keyboard stays with the
     // combo box.
     HWND focus = GetFocus();
     ShowWindow(list, SW_SHOWNOACTIVATE);
-    if (GetFocus() != focus && IsWindow(focus))
-        SetFocus(focus);
+    if (GetFocus() != focus && IsWindow(focus)) SetFocus(focus);
     SetCapture(list);
     return list;
 }
 
 void ComboListFollowSelection(HWND hwnd) {
     ListState* list = Find(hwnd);
-    if (!list)
-        return;
+    if (!list) return;
     ComboState* combo = FindCombo(list->combo);
     int selection = combo ? combo->selection : -1;
     list->hover = selection;
     if (selection >= 0) {
-        if (selection < list->top)
-            list->top = selection;
-        if (selection >= list->top + list->rows)
-            list->top = selection - list->rows + 1;
+        if (selection < list->top) list->top = selection;
+        if (selection >= list->top + list->rows) list->top = selection - list->rows + 1;
     }
     ClampTop(*list);
     Redraw(hwnd);
@@ -214,12 +202,15 @@ LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
     ListState* list = Find(hwnd);
-    if (!list)
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    if (!list) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_NCDESTROY:
         States().erase(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_ACTIVATEAPP:
+        // The program lost the keyboard to another one: the list goes, as a menu does.
+        if (!wParam) ComboCloseUp(list->combo);
+        return 0;
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE; // clicking the list leaves the dialog active
     case WM_PAINT:
@@ -251,8 +242,7 @@ LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (list->scroll && x >= RowsWidth(hwnd, *list)) {
             // Hand the press to the scroll bar, which holds the mouse until its release.
             ReleaseCapture();
-            SendMessage(list->scroll, message, wParam,
-                        MAKELPARAM(x - RowsWidth(hwnd, *list), y));
+            SendMessage(list->scroll, message, wParam, MAKELPARAM(x - RowsWidth(hwnd, *list), y));
             return 0;
         }
         list->pressedInside = true;
@@ -265,8 +255,7 @@ LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONUP: {
         int index = IndexAt(hwnd, *list, MouseX(lParam), MouseY(lParam));
-        if (index < 0)
-            return 0; // released outside the rows (the press that opened the list, say)
+        if (index < 0) return 0; // released outside the rows (the press that opened the list, say)
         HWND combo = list->combo;
         ComboUserSelect(combo, index);
         ComboCloseUp(combo);

@@ -6,10 +6,8 @@ namespace user::controls {
 
 int FindPrefix(const std::vector<std::string>& items, int start, std::string_view prefix) {
     int count = int(items.size());
-    if (count == 0)
-        return -1;
-    if (start < 0 || start >= count)
-        start = -1;
+    if (count == 0) return -1;
+    if (start < 0 || start >= count) start = -1;
     for (int step = 1; step <= count; ++step) {
         int index = (start + step) % count;
         const std::string& item = items[size_t(index)];

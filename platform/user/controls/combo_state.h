@@ -13,8 +13,8 @@ struct ComboState {
     int selection = -1;
     HFONT font = 0;
     bool focused = false;
-    HWND list = 0;          // the dropped list while it is open
-    int droppedHeight = 0;  // the window's height as created: field and opened list
+    HWND list = 0;         // the dropped list while it is open
+    int droppedHeight = 0; // the window's height as created: field and opened list
     int fieldHeight = 0;
 };
 

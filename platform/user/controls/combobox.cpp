@@ -46,8 +46,7 @@ void SizeField(HWND hwnd, ComboState& state) {
     RECT window;
     GetWindowRect(hwnd, &window);
     POINT corner{window.left, window.top};
-    if (HWND parent = GetParent(hwnd))
-        ScreenToClient(parent, &corner);
+    if (HWND parent = GetParent(hwnd)) ScreenToClient(parent, &corner);
     if (window.bottom - window.top != state.fieldHeight)
         MoveWindow(hwnd, corner.x, corner.y, window.right - window.left, state.fieldHeight, TRUE);
 }
@@ -88,8 +87,7 @@ void Paint(HWND hwnd, ComboState& state) {
 
     RECT textArea = MakeRect(field.left + 2, field.top + 2, field.right - 2, field.bottom - 2);
     bool highlighted = state.focused && enabled;
-    if (highlighted)
-        look::Fill(dc, textArea, look::kHighlight);
+    if (highlighted) look::Fill(dc, textArea, look::kHighlight);
     if (state.selection >= 0 && state.selection < int(state.items.size())) {
         const std::string& text = state.items[size_t(state.selection)];
         HGDIOBJ old = PrepareText(dc, FontOrDefault(state.font),
@@ -109,12 +107,10 @@ void Redraw(HWND hwnd) {
 }
 
 void DropDown(HWND hwnd, ComboState& state) {
-    if (state.list || !IsWindowEnabled(hwnd))
-        return;
+    if (state.list || !IsWindowEnabled(hwnd)) return;
     NotifyParent(hwnd, CBN_DROPDOWN);
     ComboState* again = FindCombo(hwnd);
-    if (!again || again->list)
-        return;
+    if (!again || again->list) return;
     again->list = CreateComboList(hwnd);
     Redraw(hwnd);
 }
@@ -158,14 +154,12 @@ void KeyDown(HWND hwnd, ComboState& state, WPARAM vk) {
         return;
     case VK_RETURN:
     case VK_ESCAPE:
-        if (state.list)
-            ComboCloseUp(hwnd);
+        if (state.list) ComboCloseUp(hwnd);
         return;
     default:
         return;
     }
-    if (count > 0 && target >= 0 && target != sel)
-        ComboUserSelect(hwnd, target);
+    if (count > 0 && target >= 0 && target != sel) ComboUserSelect(hwnd, target);
 }
 
 } // namespace
@@ -177,25 +171,20 @@ ComboState* FindCombo(HWND combo) {
 
 void ComboUserSelect(HWND combo, int index) {
     ComboState* state = FindCombo(combo);
-    if (!state || index < 0 || index >= int(state->items.size()))
-        return;
+    if (!state || index < 0 || index >= int(state->items.size())) return;
     bool changed = state->selection != index;
     state->selection = index;
     Redraw(combo);
-    if (state->list)
-        ComboListFollowSelection(state->list);
-    if (changed)
-        NotifyParent(combo, CBN_SELCHANGE);
+    if (state->list) ComboListFollowSelection(state->list);
+    if (changed) NotifyParent(combo, CBN_SELCHANGE);
 }
 
 void ComboCloseUp(HWND combo) {
     ComboState* state = FindCombo(combo);
-    if (!state || !state->list)
-        return;
+    if (!state || !state->list) return;
     HWND list = state->list;
     state->list = 0;
-    if (GetCapture() == list)
-        ReleaseCapture();
+    if (GetCapture() == list) ReleaseCapture();
     DestroyWindow(list);
     Redraw(combo);
     NotifyParent(combo, CBN_CLOSEUP);
@@ -208,16 +197,13 @@ int ComboItemHeight(HWND combo) {
 
 bool HasDroppedList(HWND topLevel) {
     for (auto& [combo, state] : States()) {
-        if (!state.list)
-            continue;
+        if (!state.list) continue;
         HWND top = combo;
         while (HWND parent = GetParent(top)) {
-            if (!(GetWindowLong(top, GWL_STYLE) & WS_CHILD))
-                break;
+            if (!(GetWindowLong(top, GWL_STYLE) & WS_CHILD)) break;
             top = parent;
         }
-        if (top == topLevel)
-            return true;
+        if (top == topLevel) return true;
     }
     return false;
 }
@@ -236,14 +222,11 @@ bool CloseDroppedListsFor(const MSG& message) {
     bool swallow = false;
     std::vector<HWND> toClose;
     for (auto& [combo, state] : States()) {
-        if (!state.list)
-            continue;
+        if (!state.list) continue;
         HWND target = message.hwnd;
-        if (target == state.list || (target && GetParent(target) == state.list))
-            continue;
+        if (target == state.list || (target && GetParent(target) == state.list)) continue;
         toClose.push_back(combo);
-        if (target == combo)
-            swallow = true;
+        if (target == combo) swallow = true;
     }
     for (HWND combo : toClose)
         ComboCloseUp(combo);
@@ -256,8 +239,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
     ComboState* state = FindCombo(hwnd);
-    if (!state)
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     bool enabled = IsWindowEnabled(hwnd);
     int count = int(state->items.size());
     switch (message) {
@@ -272,8 +254,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (state->list) {
             HWND list = state->list;
             state->list = 0;
-            if (GetCapture() == list)
-                ReleaseCapture();
+            if (GetCapture() == list) ReleaseCapture();
             DestroyWindow(list);
         }
         return DefWindowProc(hwnd, message, wParam, lParam);
@@ -288,15 +269,13 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT:
         state->font = HFONT(wParam);
         SizeField(hwnd, *state);
-        if (LOWORD(lParam))
-            Redraw(hwnd);
+        if (LOWORD(lParam)) Redraw(hwnd);
         return 0;
     case WM_GETFONT:
         return state->font;
     case WM_GETTEXT: {
         char* buffer = reinterpret_cast<char*>(lParam);
-        if (!buffer || wParam == 0)
-            return 0;
+        if (!buffer || wParam == 0) return 0;
         std::string text = state->selection >= 0 ? state->items[size_t(state->selection)] : "";
         size_t n = std::min(text.size(), size_t(wParam) - 1);
         std::memcpy(buffer, text.data(), n);
@@ -306,8 +285,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXTLENGTH:
         return state->selection >= 0 ? LRESULT(state->items[size_t(state->selection)].size()) : 0;
     case WM_ENABLE:
-        if (!wParam)
-            ComboCloseUp(hwnd);
+        if (!wParam) ComboCloseUp(hwnd);
         Redraw(hwnd);
         return 0;
     case WM_GETDLGCODE: {
@@ -329,21 +307,17 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        if (!enabled)
-            return 0;
-        if (GetFocus() != hwnd)
-            SetFocus(hwnd);
+        if (!enabled) return 0;
+        if (GetFocus() != hwnd) SetFocus(hwnd);
         state = FindCombo(hwnd);
-        if (!state)
-            return 0;
+        if (!state) return 0;
         if (state->list)
             ComboCloseUp(hwnd);
         else
             DropDown(hwnd, *state);
         return 0;
     case WM_KEYDOWN:
-        if (enabled)
-            KeyDown(hwnd, *state, wParam);
+        if (enabled) KeyDown(hwnd, *state, wParam);
         return 0;
     case WM_SYSKEYDOWN:
         if (enabled && (wParam == VK_DOWN || wParam == VK_UP)) {
@@ -356,12 +330,10 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_CHAR: {
         unsigned char c = (unsigned char)wParam;
-        if (!enabled || c < 0x20)
-            return 0;
+        if (!enabled || c < 0x20) return 0;
         char prefix[2] = {char(c), 0};
         int found = FindPrefix(state->items, state->selection, prefix);
-        if (found >= 0)
-            ComboUserSelect(hwnd, found);
+        if (found >= 0) ComboUserSelect(hwnd, found);
         return 0;
     }
     case CB_ADDSTRING:
@@ -373,35 +345,30 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             index = count;
             if (GetWindowLong(hwnd, GWL_STYLE) & CBS_SORT) {
                 index = 0;
-                while (index < count && lstrcmpi(state->items[size_t(index)].c_str(), item.c_str()) <= 0)
+                while (index < count &&
+                       lstrcmpi(state->items[size_t(index)].c_str(), item.c_str()) <= 0)
                     ++index;
             }
         } else {
             index = int16_t(wParam);
-            if (index < 0)
-                index = count;
-            if (index > count)
-                return CB_ERR;
+            if (index < 0) index = count;
+            if (index > count) return CB_ERR;
         }
         state->items.insert(state->items.begin() + index, item);
-        if (state->selection >= index)
-            ++state->selection;
-        if (state->list)
-            ComboListFollowSelection(state->list);
+        if (state->selection >= index) ++state->selection;
+        if (state->list) ComboListFollowSelection(state->list);
         return index;
     }
     case CB_DELETESTRING: {
         int index = int16_t(wParam);
-        if (index < 0 || index >= count)
-            return CB_ERR;
+        if (index < 0 || index >= count) return CB_ERR;
         state->items.erase(state->items.begin() + index);
         if (state->selection == index)
             state->selection = -1;
         else if (state->selection > index)
             --state->selection;
         Redraw(hwnd);
-        if (state->list)
-            ComboListFollowSelection(state->list);
+        if (state->list) ComboListFollowSelection(state->list);
         return LRESULT(state->items.size());
     }
     case CB_RESETCONTENT:
@@ -423,36 +390,31 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         state->selection = index;
         Redraw(hwnd);
-        if (state->list)
-            ComboListFollowSelection(state->list);
+        if (state->list) ComboListFollowSelection(state->list);
         return index;
     }
     case CB_GETLBTEXT: {
         int index = int16_t(wParam);
         char* buffer = reinterpret_cast<char*>(lParam);
-        if (index < 0 || index >= count || !buffer)
-            return CB_ERR;
+        if (index < 0 || index >= count || !buffer) return CB_ERR;
         const std::string& text = state->items[size_t(index)];
         std::memcpy(buffer, text.c_str(), text.size() + 1);
         return LRESULT(text.size());
     }
     case CB_GETLBTEXTLEN: {
         int index = int16_t(wParam);
-        if (index < 0 || index >= count)
-            return CB_ERR;
+        if (index < 0 || index >= count) return CB_ERR;
         return LRESULT(state->items[size_t(index)].size());
     }
     case CB_FINDSTRING:
     case CB_SELECTSTRING: {
         const char* text = reinterpret_cast<const char*>(lParam);
         int found = FindPrefix(state->items, int16_t(wParam), text ? text : "");
-        if (found < 0)
-            return CB_ERR;
+        if (found < 0) return CB_ERR;
         if (message == CB_SELECTSTRING) {
             state->selection = found;
             Redraw(hwnd);
-            if (state->list)
-                ComboListFollowSelection(state->list);
+            if (state->list) ComboListFollowSelection(state->list);
         }
         return found;
     }

@@ -13,8 +13,7 @@ extern "C" void MessageBeep(UINT type) __attribute__((weak));
 namespace user::controls {
 
 void Beep() {
-    if (MessageBeep)
-        MessageBeep(0);
+    if (MessageBeep) MessageBeep(0);
 }
 
 namespace {
@@ -22,8 +21,7 @@ bool noted[256] = {};
 } // namespace
 
 bool KeyIsDown(int virtualKey) {
-    if (GetKeyState)
-        return (GetKeyState(virtualKey) & 0x8000) != 0;
+    if (GetKeyState) return (GetKeyState(virtualKey) & 0x8000) != 0;
     return virtualKey >= 0 && virtualKey < 256 && noted[virtualKey];
 }
 
@@ -45,9 +43,12 @@ void RegisterControlClasses() {
         UINT style;
     };
     const Entry entries[] = {
-        {"button", ButtonProc, CS_DBLCLKS},   {"edit", EditProc, CS_DBLCLKS},
-        {"static", StaticProc, 0},            {"scrollbar", ScrollBarProc, CS_DBLCLKS},
-        {"combobox", ComboBoxProc, CS_DBLCLKS}, {kComboListClass, ComboListProc, CS_SAVEBITS},
+        {"button", ButtonProc, CS_DBLCLKS},
+        {"edit", EditProc, CS_DBLCLKS},
+        {"static", StaticProc, 0},
+        {"scrollbar", ScrollBarProc, CS_DBLCLKS},
+        {"combobox", ComboBoxProc, CS_DBLCLKS},
+        {kComboListClass, ComboListProc, CS_SAVEBITS},
     };
     for (const Entry& entry : entries) {
         WNDCLASS wc{};
@@ -61,8 +62,7 @@ void RegisterControlClasses() {
 
 void NotifyParent(HWND control, WORD code) {
     HWND parent = GetParent(control);
-    if (!parent)
-        return;
+    if (!parent) return;
     SendMessage(parent, WM_COMMAND, WPARAM(GetWindowWord(control, GWW_ID)),
                 MAKELPARAM(control, code));
 }
@@ -73,8 +73,7 @@ HFONT FontOrDefault(HFONT font) {
 
 std::string WindowText(HWND hwnd) {
     int length = GetWindowTextLength(hwnd);
-    if (length <= 0)
-        return {};
+    if (length <= 0) return {};
     std::string text(size_t(length) + 1, '\0');
     int got = GetWindowText(hwnd, text.data(), length + 1);
     text.resize(size_t(got > 0 ? got : 0));
@@ -83,8 +82,7 @@ std::string WindowText(HWND hwnd) {
 
 char MnemonicOf(const std::string& text) {
     for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&')
-            continue;
+        if (text[i] != '&') continue;
         if (text[i + 1] == '&') {
             ++i;
             continue;

@@ -45,8 +45,7 @@ DWORD StyleOf(HWND hwnd) {
 
 // The field draws its own frame when the window manager gave it no non-client border.
 bool DrawsOwnBorder(HWND hwnd) {
-    if (!(StyleOf(hwnd) & WS_BORDER))
-        return false;
+    if (!(StyleOf(hwnd) & WS_BORDER)) return false;
     RECT client, window;
     GetClientRect(hwnd, &client);
     GetWindowRect(hwnd, &window);
@@ -61,8 +60,7 @@ RECT TextArea(HWND hwnd) {
     r.right = int16_t(r.right - border - 2);
     r.top = int16_t(r.top + border);
     r.bottom = int16_t(r.bottom - border);
-    if (r.right < r.left)
-        r.right = r.left;
+    if (r.right < r.left) r.right = r.left;
     return r;
 }
 
@@ -91,8 +89,7 @@ class MeasureDC {
 };
 
 int Width(HDC dc, const std::string& shown, size_t from, size_t to) {
-    if (to <= from)
-        return 0;
+    if (to <= from) return 0;
     return TextWidth(dc, shown.substr(from, to - from));
 }
 
@@ -103,8 +100,7 @@ void KeepCaretVisible(HWND hwnd, EditState& state) {
     }
     std::string shown = Shown(hwnd, state);
     size_t caret = state.model.caret();
-    if (state.firstVisible > shown.size())
-        state.firstVisible = shown.size();
+    if (state.firstVisible > shown.size()) state.firstVisible = shown.size();
     RECT area = TextArea(hwnd);
     int width = area.right - area.left - 1;
     MeasureDC measure(hwnd, state.font);
@@ -115,7 +111,8 @@ void KeepCaretVisible(HWND hwnd, EditState& state) {
             --first;
         state.firstVisible = first;
     }
-    while (state.firstVisible < caret && Width(measure.dc(), shown, state.firstVisible, caret) > width)
+    while (state.firstVisible < caret &&
+           Width(measure.dc(), shown, state.firstVisible, caret) > width)
         ++state.firstVisible;
     // Use the room that opens at the right when text is deleted.
     while (state.firstVisible > 0 &&
@@ -131,8 +128,7 @@ size_t PositionAt(HWND hwnd, EditState& state, int x) {
     size_t position = state.firstVisible;
     for (size_t i = state.firstVisible; i < shown.size(); ++i) {
         int w = TextWidth(measure.dc(), std::string(1, shown[i]));
-        if (x < left + w / 2)
-            break;
+        if (x < left + w / 2) break;
         left += w;
         position = i + 1;
     }
@@ -148,19 +144,17 @@ void Paint(HWND hwnd, EditState& state) {
     GetClientRect(hwnd, &client);
     bool enabled = IsWindowEnabled(hwnd);
     look::Fill(dc, client, look::kWindow);
-    if (DrawsOwnBorder(hwnd))
-        look::FrameBox(dc, client, look::kWindowFrame);
+    if (DrawsOwnBorder(hwnd)) look::FrameBox(dc, client, look::kWindowFrame);
     RECT area = TextArea(hwnd);
     IntersectClipRect(dc, area.left - 1, area.top, area.right + 1, area.bottom);
-    HGDIOBJ old = PrepareText(dc, FontOrDefault(state.font),
-                              enabled ? look::kWindowText : look::kGrayText);
+    HGDIOBJ old =
+        PrepareText(dc, FontOrDefault(state.font), enabled ? look::kWindowText : look::kGrayText);
     int h = TextHeight(dc);
     int y = (area.top + area.bottom - h) / 2;
     std::string shown = Shown(hwnd, state);
     size_t first = std::min(state.firstVisible, shown.size());
     std::string visible = shown.substr(first);
-    if (!visible.empty())
-        TextOut(dc, area.left, y, visible.c_str(), int(visible.size()));
+    if (!visible.empty()) TextOut(dc, area.left, y, visible.c_str(), int(visible.size()));
     if (state.focused && enabled) {
         size_t start = std::max(state.model.selectionStart(), first);
         size_t end = state.model.selectionEnd();
@@ -193,14 +187,12 @@ void StoreText(HWND hwnd, const EditState& state) {
 
 void Changed(HWND hwnd) {
     EditState* state = Find(hwnd);
-    if (!state)
-        return;
+    if (!state) return;
     StoreText(hwnd, *state);
     KeepCaretVisible(hwnd, *state);
     Redraw(hwnd);
     NotifyParent(hwnd, EN_UPDATE);
-    if (IsWindow(hwnd))
-        NotifyParent(hwnd, EN_CHANGE);
+    if (IsWindow(hwnd)) NotifyParent(hwnd, EN_CHANGE);
 }
 
 // Applies an edit to a copy first when the field does not scroll, so that text that
@@ -277,8 +269,7 @@ void Char(HWND hwnd, EditState& state, WPARAM wParam) {
         Edit(hwnd, state, [](EditModel& model) { return model.backspace(); });
         return;
     }
-    if (c < 0x20 || c == 0x7F)
-        return; // Tab, Enter, Esc and other controls belong to the dialog
+    if (c < 0x20 || c == 0x7F) return; // Tab, Enter, Esc and other controls belong to the dialog
     DWORD style = StyleOf(hwnd);
     char typed = char(c);
     if (style & ES_UPPERCASE) {
@@ -320,8 +311,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return result;
     }
     EditState* state = Find(hwnd);
-    if (!state)
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     bool enabled = IsWindowEnabled(hwnd);
 
     switch (message) {
@@ -336,8 +326,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT:
         state->font = HFONT(wParam);
         KeepCaretVisible(hwnd, *state);
-        if (LOWORD(lParam))
-            Redraw(hwnd);
+        if (LOWORD(lParam)) Redraw(hwnd);
         return 0;
     case WM_GETFONT:
         return state->font;
@@ -366,13 +355,10 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         NotifyParent(hwnd, EN_KILLFOCUS);
         return 0;
     case WM_LBUTTONDOWN: {
-        if (!enabled)
-            return 0;
-        if (GetFocus() != hwnd)
-            SetFocus(hwnd);
+        if (!enabled) return 0;
+        if (GetFocus() != hwnd) SetFocus(hwnd);
         state = Find(hwnd);
-        if (!state)
-            return 0;
+        if (!state) return 0;
         size_t position = PositionAt(hwnd, *state, MouseX(lParam));
         MoveCaret(hwnd, *state, position, KeyHeld(VK_SHIFT));
         state->tracking = true;
@@ -380,16 +366,14 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_LBUTTONDBLCLK: {
-        if (!enabled)
-            return 0;
+        if (!enabled) return 0;
         size_t position = PositionAt(hwnd, *state, MouseX(lParam));
         size_t start = state->model.wordLeft(position);
         size_t end = position;
         const std::string& text = state->model.text();
         while (end < text.size() && text[end] != ' ')
             ++end;
-        if (start > position)
-            start = position;
+        if (start > position) start = position;
         state->model.select(start, end);
         KeepCaretVisible(hwnd, *state);
         Redraw(hwnd);
@@ -401,8 +385,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             RECT area = TextArea(hwnd);
             if (MouseX(lParam) >= area.right)
                 position = std::min(state->model.text().size(), state->model.caret() + 1);
-            if (position != state->model.caret())
-                MoveCaret(hwnd, *state, position, true);
+            if (position != state->model.caret()) MoveCaret(hwnd, *state, position, true);
         }
         return 0;
     case WM_LBUTTONUP:
@@ -412,12 +395,10 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_KEYDOWN:
-        if (enabled)
-            KeyDown(hwnd, *state, wParam);
+        if (enabled) KeyDown(hwnd, *state, wParam);
         return 0;
     case WM_CHAR:
-        if (enabled)
-            Char(hwnd, *state, wParam);
+        if (enabled) Char(hwnd, *state, wParam);
         return 0;
     case EM_GETSEL:
         return MAKELONG(state->model.selectionStart(), state->model.selectionEnd());

@@ -16,13 +16,11 @@ void EditModel::select(size_t start, size_t end) {
 
 void EditModel::moveCaret(size_t position, bool extend) {
     caret_ = std::min(position, text_.size());
-    if (!extend)
-        anchor_ = caret_;
+    if (!extend) anchor_ = caret_;
 }
 
 bool EditModel::eraseSelection() {
-    if (!hasSelection())
-        return false;
+    if (!hasSelection()) return false;
     size_t start = selectionStart();
     text_.erase(start, selectionEnd() - start);
     caret_ = anchor_ = start;
@@ -45,20 +43,16 @@ bool EditModel::insert(const std::string& typed) {
 }
 
 bool EditModel::backspace() {
-    if (eraseSelection())
-        return true;
-    if (caret_ == 0)
-        return false;
+    if (eraseSelection()) return true;
+    if (caret_ == 0) return false;
     text_.erase(caret_ - 1, 1);
     anchor_ = --caret_;
     return true;
 }
 
 bool EditModel::deleteForward() {
-    if (eraseSelection())
-        return true;
-    if (caret_ >= text_.size())
-        return false;
+    if (eraseSelection()) return true;
+    if (caret_ >= text_.size()) return false;
     text_.erase(caret_, 1);
     return true;
 }

@@ -10,35 +10,30 @@ namespace user::look {
 HBRUSH Brush(COLORREF colour) {
     static std::map<COLORREF, HBRUSH> brushes;
     auto found = brushes.find(colour);
-    if (found != brushes.end())
-        return found->second;
+    if (found != brushes.end()) return found->second;
     HBRUSH brush = CreateSolidBrush(colour);
     brushes.emplace(colour, brush);
     return brush;
 }
 
 void Fill(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
-    if (right <= left || bottom <= top)
-        return;
+    if (right <= left || bottom <= top) return;
     RECT r{int16_t(left), int16_t(top), int16_t(right), int16_t(bottom)};
     FillRect(dc, &r, Brush(colour));
 }
 
 void HLine(HDC dc, int x1, int x2, int y, COLORREF colour) {
-    if (x2 < x1)
-        std::swap(x1, x2);
+    if (x2 < x1) std::swap(x1, x2);
     Fill(dc, x1, y, x2 + 1, y + 1, colour);
 }
 
 void VLine(HDC dc, int x, int y1, int y2, COLORREF colour) {
-    if (y2 < y1)
-        std::swap(y1, y2);
+    if (y2 < y1) std::swap(y1, y2);
     Fill(dc, x, y1, x + 1, y2 + 1, colour);
 }
 
 void FrameBox(HDC dc, const RECT& r, COLORREF colour) {
-    if (r.right - r.left < 1 || r.bottom - r.top < 1)
-        return;
+    if (r.right - r.left < 1 || r.bottom - r.top < 1) return;
     HLine(dc, r.left, r.right - 1, r.top, colour);
     HLine(dc, r.left, r.right - 1, r.bottom - 1, colour);
     VLine(dc, r.left, r.top, r.bottom - 1, colour);
@@ -48,8 +43,7 @@ void FrameBox(HDC dc, const RECT& r, COLORREF colour) {
 void RaisedEdge(HDC dc, const RECT& r, int width) {
     for (int i = 0; i < width; ++i) {
         int left = r.left + i, top = r.top + i, right = r.right - 1 - i, bottom = r.bottom - 1 - i;
-        if (right <= left || bottom <= top)
-            return;
+        if (right <= left || bottom <= top) return;
         HLine(dc, left, right - 1, top, kButtonHighlight);
         VLine(dc, left, top, bottom - 1, kButtonHighlight);
         HLine(dc, left, right, bottom, kButtonShadow);
@@ -58,8 +52,7 @@ void RaisedEdge(HDC dc, const RECT& r, int width) {
 }
 
 void FocusRect(HDC dc, const RECT& r) {
-    if (r.right - r.left < 2 || r.bottom - r.top < 2)
-        return;
+    if (r.right - r.left < 2 || r.bottom - r.top < 2) return;
     for (int x = r.left; x < r.right; x += 2) {
         SetPixel(dc, x, r.top, kWindowText);
         SetPixel(dc, x, r.bottom - 1, kWindowText);
@@ -94,8 +87,7 @@ RECT ButtonFrame(HDC dc, const RECT& r, bool pressed, int outline) {
 }
 
 void Arrow(HDC dc, const RECT& r, bool up, int size, COLORREF colour) {
-    if (size < 1)
-        return;
+    if (size < 1) return;
     int rows = (size + 1) / 2;
     int cx = (r.left + r.right) / 2;
     int top = (r.top + r.bottom - rows) / 2;
@@ -116,10 +108,9 @@ HFONT DialogFont(const char* face, int points) {
     static std::map<std::pair<std::string, int>, HFONT> fonts;
     std::pair<std::string, int> key{face ? face : "", points};
     auto found = fonts.find(key);
-    if (found != fonts.end())
-        return found->second;
-    HFONT font = CreateFont(-PointsToPixels(points > 0 ? points : 8), 0, 0, 0, FW_BOLD, 0, 0, 0,
-                            0, 0, 0, 0, 0, key.first.empty() ? "MS Sans Serif" : key.first.c_str());
+    if (found != fonts.end()) return found->second;
+    HFONT font = CreateFont(-PointsToPixels(points > 0 ? points : 8), 0, 0, 0, FW_BOLD, 0, 0, 0, 0,
+                            0, 0, 0, 0, key.first.empty() ? "MS Sans Serif" : key.first.c_str());
     fonts.emplace(key, font);
     return font;
 }

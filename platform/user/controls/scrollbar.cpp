@@ -57,8 +57,7 @@ ScrollLayout LayoutOf(HWND hwnd, const ScrollState& state) {
     bool vertical = IsVertical(hwnd);
     ScrollLayout layout = LayoutScrollBar(vertical ? h : w, vertical ? w : h, state.minimum,
                                           state.maximum, state.position);
-    if (layout.hasThumb && state.dragThumbAt >= 0)
-        layout.thumbStart = state.dragThumbAt;
+    if (layout.hasThumb && state.dragThumbAt >= 0) layout.thumbStart = state.dragThumbAt;
     return layout;
 }
 
@@ -66,8 +65,7 @@ ScrollLayout LayoutOf(HWND hwnd, const ScrollState& state) {
 RECT PartRect(HWND hwnd, int start, int end) {
     RECT client;
     GetClientRect(hwnd, &client);
-    if (IsVertical(hwnd))
-        return MakeRect(client.left, start, client.right, end);
+    if (IsVertical(hwnd)) return MakeRect(client.left, start, client.right, end);
     return MakeRect(start, client.top, end, client.bottom);
 }
 
@@ -80,12 +78,12 @@ void DrawArrowButton(HDC dc, const RECT& r, bool up, bool vertical, bool pressed
         look::HLine(dc, face.left, face.right - 1, face.top, look::kButtonShadow);
         look::VLine(dc, face.left, face.top, face.bottom - 1, look::kButtonShadow);
     } else {
-        look::RaisedEdge(dc, face, (face.right - face.left >= 10 && face.bottom - face.top >= 10) ? 2 : 1);
+        look::RaisedEdge(dc, face,
+                         (face.right - face.left >= 10 && face.bottom - face.top >= 10) ? 2 : 1);
     }
     int breadth = std::min(face.right - face.left, face.bottom - face.top);
     int size = std::max(3, (breadth - 4) / 2 * 2 - 1);
-    if (size > 7)
-        size = 7;
+    if (size > 7) size = 7;
     RECT inner = face;
     if (pressed) {
         inner.left += 1;
@@ -125,8 +123,10 @@ void Paint(HWND hwnd, ScrollState& state) {
     }
     if (state.tracking == ScrollPart::PageUp || state.tracking == ScrollPart::PageDown) {
         if (state.overTracked) {
-            int start = state.tracking == ScrollPart::PageUp ? layout.arrow
-                                                              : (layout.hasThumb ? layout.thumbStart + layout.thumbLength : layout.length / 2);
+            int start = state.tracking == ScrollPart::PageUp
+                            ? layout.arrow
+                            : (layout.hasThumb ? layout.thumbStart + layout.thumbLength
+                                               : layout.length / 2);
             int end = state.tracking == ScrollPart::PageUp
                           ? (layout.hasThumb ? layout.thumbStart : layout.length / 2)
                           : layout.length - layout.arrow;
@@ -142,7 +142,8 @@ void Paint(HWND hwnd, ScrollState& state) {
         }
     }
     if (layout.hasThumb && enabled) {
-        RECT thumb = PartRect(hwnd, layout.thumbStart - 1, layout.thumbStart + layout.thumbLength + 1);
+        RECT thumb =
+            PartRect(hwnd, layout.thumbStart - 1, layout.thumbStart + layout.thumbLength + 1);
         look::Fill(dc, thumb, look::kWindowFrame);
         RECT face = MakeRect(thumb.left + 1, thumb.top + 1, thumb.right - 1, thumb.bottom - 1);
         look::Fill(dc, face, look::kButtonFace);
@@ -172,8 +173,7 @@ UINT CodeOf(ScrollPart part) {
 
 void Send(HWND hwnd, UINT code, int position) {
     HWND parent = GetParent(hwnd);
-    if (!parent)
-        return;
+    if (!parent) return;
     UINT message = IsVertical(hwnd) ? WM_VSCROLL : WM_HSCROLL;
     SendMessage(parent, message, WPARAM(code), MAKELPARAM(WORD(position), hwnd));
 }
@@ -188,8 +188,7 @@ void StartTimer(HWND hwnd, ScrollState& state, UINT ms) {
 }
 
 void StopTimer(HWND hwnd, ScrollState& state) {
-    if (state.timerRunning)
-        KillTimer(hwnd, kRepeatTimer);
+    if (state.timerRunning) KillTimer(hwnd, kRepeatTimer);
     state.timerRunning = false;
 }
 
@@ -197,8 +196,7 @@ void ButtonDown(HWND hwnd, ScrollState& state, LPARAM lParam) {
     ScrollLayout layout = LayoutOf(hwnd, state);
     int along = Along(hwnd, lParam);
     ScrollPart part = layout.partAt(along);
-    if (part == ScrollPart::None)
-        return;
+    if (part == ScrollPart::None) return;
     state.tracking = part;
     state.overTracked = true;
     state.lastAlong = along;
@@ -216,16 +214,16 @@ void ButtonDown(HWND hwnd, ScrollState& state, LPARAM lParam) {
 }
 
 void MouseMove(HWND hwnd, ScrollState& state, LPARAM lParam) {
-    if (state.tracking == ScrollPart::None)
-        return;
+    if (state.tracking == ScrollPart::None) return;
     int along = Along(hwnd, lParam);
     state.lastAlong = along;
     if (state.tracking == ScrollPart::Thumb) {
-        ScrollLayout layout = LayoutScrollBar(LayoutOf(hwnd, state).length,
-                                              0, state.minimum, state.maximum, state.position);
+        ScrollLayout layout = LayoutScrollBar(LayoutOf(hwnd, state).length, 0, state.minimum,
+                                              state.maximum, state.position);
         layout = LayoutOf(hwnd, state);
         int span = layout.length - 2 * layout.arrow - layout.thumbLength;
-        int thumbAt = std::clamp(along - state.thumbGrab, layout.arrow, layout.arrow + std::max(span, 0));
+        int thumbAt =
+            std::clamp(along - state.thumbGrab, layout.arrow, layout.arrow + std::max(span, 0));
         if (thumbAt != state.dragThumbAt) {
             state.dragThumbAt = thumbAt;
             int position = layout.positionForThumb(thumbAt, state.minimum, state.maximum);
@@ -243,8 +241,8 @@ void MouseMove(HWND hwnd, ScrollState& state, LPARAM lParam) {
     int breadth = IsVertical(hwnd) ? client.right : client.bottom;
     ScrollState probe = state;
     probe.dragThumbAt = -1;
-    bool over = across >= 0 && across < breadth &&
-                LayoutOf(hwnd, probe).partAt(along) == state.tracking;
+    bool over =
+        across >= 0 && across < breadth && LayoutOf(hwnd, probe).partAt(along) == state.tracking;
     if (over != state.overTracked) {
         state.overTracked = over;
         Redraw(hwnd);
@@ -252,8 +250,7 @@ void MouseMove(HWND hwnd, ScrollState& state, LPARAM lParam) {
 }
 
 void ButtonUp(HWND hwnd, ScrollState& state) {
-    if (state.tracking == ScrollPart::None)
-        return;
+    if (state.tracking == ScrollPart::None) return;
     ScrollPart part = state.tracking;
     int position = state.dragPosition;
     state.tracking = ScrollPart::None;
@@ -262,10 +259,8 @@ void ButtonUp(HWND hwnd, ScrollState& state) {
     StopTimer(hwnd, state);
     ReleaseCapture();
     Redraw(hwnd);
-    if (part == ScrollPart::Thumb)
-        Send(hwnd, SB_THUMBPOSITION, position);
-    if (IsWindow(hwnd))
-        Send(hwnd, SB_ENDSCROLL, Find(hwnd) ? Find(hwnd)->position : 0);
+    if (part == ScrollPart::Thumb) Send(hwnd, SB_THUMBPOSITION, position);
+    if (IsWindow(hwnd)) Send(hwnd, SB_ENDSCROLL, Find(hwnd) ? Find(hwnd)->position : 0);
 }
 
 void Timer(HWND hwnd, ScrollState& state) {
@@ -274,8 +269,7 @@ void Timer(HWND hwnd, ScrollState& state) {
         return;
     }
     StartTimer(hwnd, state, kRepeatMs);
-    if (!state.overTracked)
-        return;
+    if (!state.overTracked) return;
     // A page area stops repeating once the thumb has come under the mouse.
     if ((state.tracking == ScrollPart::PageUp || state.tracking == ScrollPart::PageDown) &&
         LayoutOf(hwnd, state).partAt(state.lastAlong) != state.tracking)
@@ -291,8 +285,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
     ScrollState* state = Find(hwnd);
-    if (!state)
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     bool enabled = IsWindowEnabled(hwnd);
     switch (message) {
     case WM_NCDESTROY:
@@ -309,8 +302,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
     case WM_ENABLE:
-        if (!wParam)
-            ButtonUp(hwnd, *state);
+        if (!wParam) ButtonUp(hwnd, *state);
         Redraw(hwnd);
         return 0;
     case WM_SETFOCUS:
@@ -321,8 +313,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        if (enabled)
-            ButtonDown(hwnd, *state, lParam);
+        if (enabled) ButtonDown(hwnd, *state, lParam);
         return 0;
     case WM_MOUSEMOVE:
         MouseMove(hwnd, *state, lParam);
@@ -331,12 +322,10 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         ButtonUp(hwnd, *state);
         return 0;
     case WM_TIMER:
-        if (wParam == kRepeatTimer)
-            Timer(hwnd, *state);
+        if (wParam == kRepeatTimer) Timer(hwnd, *state);
         return 0;
     case WM_KEYDOWN: {
-        if (!enabled)
-            return 0;
+        if (!enabled) return 0;
         bool vertical = IsVertical(hwnd);
         UINT code = 0xFFFF;
         switch (wParam) {
@@ -365,14 +354,13 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             code = SB_BOTTOM;
             break;
         }
-        if (code != 0xFFFF)
-            Send(hwnd, code, state->position);
+        if (code != 0xFFFF) Send(hwnd, code, state->position);
         return 0;
     }
     case WM_KEYUP:
-        if (enabled && (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_LEFT ||
-                        wParam == VK_RIGHT || wParam == VK_PRIOR || wParam == VK_NEXT ||
-                        wParam == VK_HOME || wParam == VK_END))
+        if (enabled &&
+            (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_LEFT || wParam == VK_RIGHT ||
+             wParam == VK_PRIOR || wParam == VK_NEXT || wParam == VK_HOME || wParam == VK_END))
             Send(hwnd, SB_ENDSCROLL, state->position);
         return 0;
     default:
@@ -387,32 +375,31 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 extern "C" {
 
 int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw) {
-    auto* state = bar == SB_CTL ? user::controls::States().count(hwnd) ? &user::controls::States()[hwnd] : nullptr : nullptr;
-    if (!state)
-        return 0;
+    auto* state =
+        bar == SB_CTL
+            ? user::controls::States().count(hwnd) ? &user::controls::States()[hwnd] : nullptr
+            : nullptr;
+    if (!state) return 0;
     int old = state->position;
     state->position = std::clamp(position, std::min(state->minimum, state->maximum),
                                  std::max(state->minimum, state->maximum));
-    if (redraw)
-        InvalidateRect(hwnd, nullptr, FALSE);
+    if (redraw) InvalidateRect(hwnd, nullptr, FALSE);
     return old;
 }
 
 int GetScrollPos(HWND hwnd, int bar) {
-    if (bar != SB_CTL || !user::controls::States().count(hwnd))
-        return 0;
+    if (bar != SB_CTL || !user::controls::States().count(hwnd)) return 0;
     return user::controls::States()[hwnd].position;
 }
 
 void SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw) {
-    if (bar != SB_CTL || !user::controls::States().count(hwnd))
-        return;
+    if (bar != SB_CTL || !user::controls::States().count(hwnd)) return;
     auto& state = user::controls::States()[hwnd];
     state.minimum = minimum;
     state.maximum = maximum;
-    state.position = std::clamp(state.position, std::min(minimum, maximum), std::max(minimum, maximum));
-    if (redraw)
-        InvalidateRect(hwnd, nullptr, FALSE);
+    state.position =
+        std::clamp(state.position, std::min(minimum, maximum), std::max(minimum, maximum));
+    if (redraw) InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 void GetScrollRange(HWND hwnd, int bar, int* minimum, int* maximum) {
@@ -421,10 +408,8 @@ void GetScrollRange(HWND hwnd, int bar, int* minimum, int* maximum) {
         lo = user::controls::States()[hwnd].minimum;
         hi = user::controls::States()[hwnd].maximum;
     }
-    if (minimum)
-        *minimum = lo;
-    if (maximum)
-        *maximum = hi;
+    if (minimum) *minimum = lo;
+    if (maximum) *maximum = hi;
 }
 
 } // extern "C"

@@ -22,25 +22,18 @@ ScrollLayout LayoutScrollBar(int length, int breadth, int minimum, int maximum, 
 }
 
 ScrollPart ScrollLayout::partAt(int along) const {
-    if (along < 0 || along >= length)
-        return ScrollPart::None;
-    if (along < arrow)
-        return ScrollPart::LineUp;
-    if (along >= length - arrow)
-        return ScrollPart::LineDown;
-    if (!hasThumb)
-        return along < length / 2 ? ScrollPart::PageUp : ScrollPart::PageDown;
-    if (along < thumbStart)
-        return ScrollPart::PageUp;
-    if (along < thumbStart + thumbLength)
-        return ScrollPart::Thumb;
+    if (along < 0 || along >= length) return ScrollPart::None;
+    if (along < arrow) return ScrollPart::LineUp;
+    if (along >= length - arrow) return ScrollPart::LineDown;
+    if (!hasThumb) return along < length / 2 ? ScrollPart::PageUp : ScrollPart::PageDown;
+    if (along < thumbStart) return ScrollPart::PageUp;
+    if (along < thumbStart + thumbLength) return ScrollPart::Thumb;
     return ScrollPart::PageDown;
 }
 
 int ScrollLayout::positionForThumb(int thumbAt, int minimum, int maximum) const {
     int span = length - 2 * arrow - thumbLength;
-    if (!hasThumb || span <= 0 || maximum <= minimum)
-        return minimum;
+    if (!hasThumb || span <= 0 || maximum <= minimum) return minimum;
     int offset = std::clamp(thumbAt - arrow, 0, span);
     return minimum + int((long(offset) * (maximum - minimum) + span / 2) / span);
 }

@@ -8,8 +8,8 @@ namespace user::controls {
 enum class ScrollPart { None, LineUp, LineDown, PageUp, PageDown, Thumb };
 
 struct ScrollLayout {
-    int length = 0;          // along the bar
-    int arrow = 0;           // length of each arrow button
+    int length = 0; // along the bar
+    int arrow = 0;  // length of each arrow button
     bool hasThumb = false;
     int thumbStart = 0, thumbLength = 0;
 

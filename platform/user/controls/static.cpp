@@ -38,11 +38,9 @@ unsigned KindOf(HWND hwnd) {
 void SizeToIcon(HWND hwnd) {
     RECT window;
     GetWindowRect(hwnd, &window);
-    if (window.right - window.left == kIconSize && window.bottom - window.top == kIconSize)
-        return;
+    if (window.right - window.left == kIconSize && window.bottom - window.top == kIconSize) return;
     POINT corner{window.left, window.top};
-    if (HWND parent = GetParent(hwnd))
-        ScreenToClient(parent, &corner);
+    if (HWND parent = GetParent(hwnd)) ScreenToClient(parent, &corner);
     MoveWindow(hwnd, corner.x, corner.y, kIconSize, kIconSize, TRUE);
 }
 
@@ -56,8 +54,7 @@ void Paint(HWND hwnd, StaticState& state) {
     switch (kind) {
     case SS_ICON:
         look::Fill(dc, client, look::kWindow);
-        if (state.icon)
-            DrawIcon(dc, 0, 0, state.icon);
+        if (state.icon) DrawIcon(dc, 0, 0, state.icon);
         break;
     case SS_BLACKRECT:
         look::Fill(dc, client, look::kWindowFrame);
@@ -76,8 +73,7 @@ void Paint(HWND hwnd, StaticState& state) {
             format |= DT_LEFT | DT_WORDBREAK;
         else
             format |= DT_LEFT | DT_SINGLELINE;
-        if (style & SS_NOPREFIX)
-            format |= DT_NOPREFIX;
+        if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
         DrawText(dc, text.c_str(), int(text.size()), &client, format);
         SelectObject(dc, old);
         break;
@@ -94,8 +90,7 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
     StaticState* state = Find(hwnd);
-    if (!state)
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_CREATE:
         if (KindOf(hwnd) == SS_ICON) {
@@ -118,8 +113,7 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     case WM_SETFONT:
         state->font = HFONT(wParam);
-        if (LOWORD(lParam))
-            InvalidateRect(hwnd, nullptr, FALSE);
+        if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     case WM_GETFONT:
         return state->font;
@@ -136,8 +130,7 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case STM_SETICON: {
         HICON old = state->icon;
         state->icon = HICON(wParam);
-        if (KindOf(hwnd) == SS_ICON)
-            SizeToIcon(hwnd);
+        if (KindOf(hwnd) == SS_ICON) SizeToIcon(hwnd);
         InvalidateRect(hwnd, nullptr, FALSE);
         return old;
     }

@@ -7,8 +7,7 @@ std::string WithoutMnemonic(const std::string& text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '&') {
-            if (i + 1 < text.size() && text[i + 1] == '&')
-                out += '&', ++i;
+            if (i + 1 < text.size() && text[i + 1] == '&') out += '&', ++i;
             continue;
         }
         out += text[i];
@@ -17,8 +16,7 @@ std::string WithoutMnemonic(const std::string& text) {
 }
 
 int TextWidth(HDC dc, const std::string& text) {
-    if (text.empty())
-        return 0;
+    if (text.empty()) return 0;
     return LOWORD(GetTextExtent(dc, text.data(), int(text.size())));
 }
 

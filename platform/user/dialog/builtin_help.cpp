@@ -45,8 +45,7 @@ A password can be up to 20 characters long. Cancel leaves the password as it was
 } // namespace
 
 std::optional<std::string> BuiltInHelpFile(const std::string& name) {
-    if (kernel::ansi::EqualNoCase(name, "control.hlp"))
-        return std::string(kControlHelp);
+    if (kernel::ansi::EqualNoCase(name, "control.hlp")) return std::string(kControlHelp);
     return std::nullopt;
 }
 

@@ -46,11 +46,9 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const kernel::DialogTemplate& 
     HFONT font = TemplateFont(t, units);
 
     DWORD style = DWORD(t.style) & ~DWORD(WS_VISIBLE | WS_CHILD);
-    if (!(style & WS_POPUP))
-        style |= WS_POPUP;
+    if (!(style & WS_POPUP)) style |= WS_POPUP;
     DWORD exStyle = t.exStyle;
-    if (t.style & DS_MODALFRAME)
-        exStyle |= WS_EX_DLGMODALFRAME;
+    if (t.style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
     // A window owned by a topmost window stays in front of it.
     if (owner && IsWindow(owner) && (GetWindowLong(owner, GWL_EXSTYLE) & WS_EX_TOPMOST))
         exStyle |= WS_EX_TOPMOST;
@@ -61,8 +59,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const kernel::DialogTemplate& 
     int clientW = UnitsToPixelsX(t.width, units), clientH = UnitsToPixelsY(t.height, units);
     int width = clientW + frame.left + frame.right, height = clientH + frame.top + frame.bottom;
     POINT origin{0, 0};
-    if (owner && IsWindow(owner) && !(t.style & DS_ABSALIGN))
-        ClientToScreen(owner, &origin);
+    if (owner && IsWindow(owner) && !(t.style & DS_ABSALIGN)) ClientToScreen(owner, &origin);
     int x = origin.x + UnitsToPixelsX(t.x, units) - frame.left;
     int y = origin.y + UnitsToPixelsY(t.y, units) - frame.top;
     int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
@@ -73,8 +70,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const kernel::DialogTemplate& 
     HWND dialog = CreateWindowEx(exStyle, kDialogClass, t.caption.c_str(), style, x, y, width,
                                  height, owner, 0, instance, nullptr);
     SetPendingDialogProc(nullptr);
-    if (!dialog)
-        return 0;
+    if (!dialog) return 0;
     DialogState* state = FindDialog(dialog);
     if (!state) {
         DestroyWindow(dialog);
@@ -101,19 +97,15 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const kernel::DialogTemplate& 
 
     HWND first = GetNextDlgTabItem(dialog, 0, FALSE);
     LRESULT setFocus = SendMessage(dialog, WM_INITDIALOG, WPARAM(first), initParam);
-    if (!IsWindow(dialog))
-        return 0;
+    if (!IsWindow(dialog)) return 0;
 
     // A modal dialog takes the activation even from an owner that would keep it.
-    if ((t.style & WS_VISIBLE) && !IsWindowVisible(dialog))
-        ShowWindow(dialog, SW_SHOWNORMAL);
+    if ((t.style & WS_VISIBLE) && !IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
     if (IsWindowVisible(dialog) && GetActiveWindow() != dialog)
         user::Activate(dialog, WA_ACTIVE, true);
-    if (!IsWindow(dialog))
-        return 0;
+    if (!IsWindow(dialog)) return 0;
     if (setFocus) {
-        if (HWND target = GetNextDlgTabItem(dialog, 0, FALSE))
-            SetDialogFocus(dialog, target, true);
+        if (HWND target = GetNextDlgTabItem(dialog, 0, FALSE)) SetDialogFocus(dialog, target, true);
     } else if (DialogState* s = FindDialog(dialog)) {
         // The procedure placed the focus itself; keep it there when the activation
         // comes and goes.
@@ -138,21 +130,17 @@ int RunModalDialog(HWND dialog, HWND owner, int filterCode, bool enableOwnerAfte
     };
     loop.preDispatch = [dialog](MSG& msg) {
         controls::NoteKeyMessage(msg);
-        if (controls::CloseDroppedListsFor(msg))
-            return true;
+        if (controls::CloseDroppedListsFor(msg)) return true;
         bool taken = IsDialogMessage(dialog, &msg) != FALSE;
-        if (IsWindow(dialog))
-            UpdateDefaultLook(dialog);
+        if (IsWindow(dialog)) UpdateDefaultLook(dialog);
         return taken;
     };
     RunModalLoop(loop);
     DialogState* state = FindDialog(dialog);
     int result = state && state->ended ? state->result : 0;
     // The owner is enabled before the dialog goes, so that the activation returns to it.
-    if (enableOwnerAfter && owner && IsWindow(owner))
-        EnableWindow(owner, TRUE);
-    if (IsWindow(dialog))
-        DestroyWindow(dialog);
+    if (enableOwnerAfter && owner && IsWindow(owner)) EnableWindow(owner, TRUE);
+    if (IsWindow(dialog)) DestroyWindow(dialog);
     if (owner && IsWindow(owner) && IsWindowEnabled(owner) && IsWindowVisible(owner) &&
         GetActiveWindow() != owner)
         SetActiveWindow(owner);
@@ -164,18 +152,14 @@ int RunModalDialog(HWND dialog, HWND owner, int filterCode, bool enableOwnerAfte
 int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc) {
     using namespace user::dialog;
     std::optional<kernel::DialogTemplate> t = kernel::LoadDialogTemplate(instance, templateName);
-    if (!t)
-        return -1;
-    if (owner && !IsWindow(owner))
-        owner = 0;
+    if (!t) return -1;
+    if (owner && !IsWindow(owner)) owner = 0;
     // The owner is disabled from before the dialog shows until after it has gone.
     bool disabled = owner && IsWindowEnabled(owner);
-    if (disabled)
-        EnableWindow(owner, FALSE);
+    if (disabled) EnableWindow(owner, FALSE);
     HWND dialog = CreateDialogFromTemplate(instance, *t, owner, dialogProc, 0);
     if (!dialog) {
-        if (disabled && IsWindow(owner))
-            EnableWindow(owner, TRUE);
+        if (disabled && IsWindow(owner)) EnableWindow(owner, TRUE);
         return -1;
     }
     return RunModalDialog(dialog, owner, MSGF_DIALOGBOX, disabled);
@@ -184,8 +168,7 @@ int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialo
 BOOL EndDialog(HWND dialog, int result) {
     using namespace user::dialog;
     DialogState* state = FindDialog(dialog);
-    if (!state)
-        return FALSE;
+    if (!state) return FALSE;
     state->ended = true;
     state->result = result;
     // Wakes the dialog's loop, which ends after the message being handled.

@@ -23,7 +23,7 @@ struct DialogState {
     HWND defaultLook = 0; // the push button that shows the thick default border
     bool ended = false;   // EndDialog was called
     int result = 0;
-    int procDepth = 0;    // > 0 while the dialog procedure runs
+    int procDepth = 0; // > 0 while the dialog procedure runs
 };
 
 DialogState* FindDialog(HWND dialog);

@@ -9,27 +9,23 @@ using namespace user::dialog;
 
 HWND GetDlgItem(HWND dialog, int id) {
     for (HWND item : DialogItems(dialog))
-        if (GetWindowWord(item, GWW_ID) == WORD(id))
-            return item;
+        if (GetWindowWord(item, GWW_ID) == WORD(id)) return item;
     return 0;
 }
 
 int GetDlgCtrlID(HWND hwnd) {
-    if (!IsWindow(hwnd) || !(GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD))
-        return 0;
+    if (!IsWindow(hwnd) || !(GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD)) return 0;
     return int(int16_t(GetWindowWord(hwnd, GWW_ID)));
 }
 
 void SetDlgItemText(HWND dialog, int id, LPCSTR text) {
-    if (HWND item = GetDlgItem(dialog, id))
-        SetWindowText(item, text ? text : "");
+    if (HWND item = GetDlgItem(dialog, id)) SetWindowText(item, text ? text : "");
 }
 
 int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int bufferSize) {
     HWND item = GetDlgItem(dialog, id);
     if (!item) {
-        if (buffer && bufferSize > 0)
-            buffer[0] = 0;
+        if (buffer && bufferSize > 0) buffer[0] = 0;
         return 0;
     }
     return GetWindowText(item, buffer, bufferSize);
@@ -45,20 +41,16 @@ void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
 }
 
 UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
-    if (translated)
-        *translated = FALSE;
+    if (translated) *translated = FALSE;
     HWND item = GetDlgItem(dialog, id);
-    if (!item)
-        return 0;
+    if (!item) return 0;
     int length = GetWindowTextLength(item);
     std::string text(size_t(length > 0 ? length : 0) + 1, '\0');
     int got = GetWindowText(item, text.data(), int(text.size()));
     text.resize(size_t(got > 0 ? got : 0));
     std::optional<int> value = ParseDlgInt(text, isSigned != FALSE);
-    if (!value)
-        return 0;
-    if (translated)
-        *translated = TRUE;
+    if (!value) return 0;
+    if (translated) *translated = TRUE;
     return UINT(*value);
 }
 
@@ -76,11 +68,9 @@ UINT IsDlgButtonChecked(HWND dialog, int id) {
 }
 
 void MapDialogRect(HWND dialog, RECT* rect) {
-    if (!rect)
-        return;
+    if (!rect) return;
     BaseUnits units;
-    if (DialogState* state = FindDialog(dialog))
-        units = state->units;
+    if (DialogState* state = FindDialog(dialog)) units = state->units;
     rect->left = int16_t(UnitsToPixelsX(rect->left, units));
     rect->right = int16_t(UnitsToPixelsX(rect->right, units));
     rect->top = int16_t(UnitsToPixelsY(rect->top, units));

@@ -15,14 +15,12 @@ namespace user::dialog {
 
 std::vector<HWND> DialogItems(HWND dialog) {
     user::Window* w = user::Find(dialog);
-    if (!w)
-        return {};
+    if (!w) return {};
     return w->children;
 }
 
 LRESULT DialogCode(HWND control, const MSG* message) {
-    if (!control || !IsWindow(control))
-        return 0;
+    if (!control || !IsWindow(control)) return 0;
     return SendMessage(control, WM_GETDLGCODE, 0, LPARAM(message));
 }
 
@@ -53,23 +51,20 @@ HWND MnemonicControl(HWND dialog, char c, HWND from) {
     char wanted = kernel::ansi::ToUpper(c);
     for (int step = 1; step <= count; ++step) {
         HWND item = items[size_t((start + step + count) % count)];
-        if (!Usable(item))
-            continue;
+        if (!Usable(item)) continue;
         LRESULT code = DialogCode(item);
         if (!(code & (DLGC_STATIC | DLGC_BUTTON)))
             continue; // an edit field's text is the user's, not a label
         if ((code & DLGC_STATIC) && (StyleOf(item) & SS_NOPREFIX) && !(code & DLGC_BUTTON))
             continue;
-        if (controls::MnemonicOf(controls::WindowText(item)) == wanted)
-            return item;
+        if (controls::MnemonicOf(controls::WindowText(item)) == wanted) return item;
     }
     return 0;
 }
 
 bool Mnemonic(HWND dialog, char c, HWND from) {
     HWND control = MnemonicControl(dialog, c, from);
-    if (!control)
-        return false;
+    if (!control) return false;
     LRESULT code = DialogCode(control);
     if (code & DLGC_STATIC) {
         // A label (or group box) hands the focus to the first usable control after it.
@@ -84,8 +79,7 @@ bool Mnemonic(HWND dialog, char c, HWND from) {
         }
         return true;
     }
-    if (!IsPushButton(code))
-        SetDialogFocus(dialog, control, false);
+    if (!IsPushButton(code)) SetDialogFocus(dialog, control, false);
     controls::ClickButton(control);
     return true;
 }
@@ -97,8 +91,7 @@ bool WithinDialog(HWND dialog, HWND hwnd) {
 } // namespace
 
 void SetDialogFocus(HWND dialog, HWND control, bool selectText) {
-    if (!control || !IsWindow(control))
-        return;
+    if (!control || !IsWindow(control)) return;
     LRESULT code = DialogCode(control);
     SetFocus(control);
     if (selectText && (code & DLGC_HASSETSEL) && GetFocus() == control)
@@ -110,38 +103,32 @@ void SetDialogFocus(HWND dialog, HWND control, bool selectText) {
 
 void UpdateDefaultLook(HWND dialog) {
     DialogState* state = FindDialog(dialog);
-    if (!state)
-        return;
+    if (!state) return;
     HWND focus = GetFocus();
     HWND want = 0;
     if (focus && IsChild(dialog, focus) && IsPushButton(DialogCode(focus)))
         want = focus;
     else if (state->defaultId)
         want = GetDlgItem(dialog, state->defaultId);
-    if (want && !IsPushButton(DialogCode(want)))
-        want = 0;
+    if (want && !IsPushButton(DialogCode(want))) want = 0;
     if (want == state->defaultLook && (!want || (DialogCode(want) & DLGC_DEFPUSHBUTTON))) {
         // Nothing moved; every other push button already has the plain look, unless a
         // program changed styles itself, which the full pass below catches.
         bool clean = true;
         for (HWND item : DialogItems(dialog))
-            if (item != want && (DialogCode(item) & DLGC_DEFPUSHBUTTON))
-                clean = false;
-        if (clean)
-            return;
+            if (item != want && (DialogCode(item) & DLGC_DEFPUSHBUTTON)) clean = false;
+        if (clean) return;
     }
     for (HWND item : DialogItems(dialog)) {
         LRESULT code = DialogCode(item);
-        if (!IsPushButton(code))
-            continue;
+        if (!IsPushButton(code)) continue;
         bool isDefault = (code & DLGC_DEFPUSHBUTTON) != 0;
         if (item == want && !isDefault)
             SendMessage(item, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
         else if (item != want && isDefault)
             SendMessage(item, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
     }
-    if ((state = FindDialog(dialog)))
-        state->defaultLook = want;
+    if ((state = FindDialog(dialog))) state->defaultLook = want;
 }
 
 void PressDefault(HWND dialog) {
@@ -170,16 +157,13 @@ using namespace user::dialog;
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     std::vector<HWND> items = DialogItems(dialog);
     int count = int(items.size());
-    if (count == 0)
-        return 0;
+    if (count == 0) return 0;
     int start = IndexOf(items, control);
-    if (start < 0)
-        start = previous ? 0 : -1;
+    if (start < 0) start = previous ? 0 : -1;
     for (int step = 1; step <= count; ++step) {
         int index = previous ? (start - step + 2 * count) % count : (start + step) % count;
         HWND item = items[size_t(index)];
-        if (Usable(item) && (StyleOf(item) & WS_TABSTOP))
-            return item;
+        if (Usable(item) && (StyleOf(item) & WS_TABSTOP)) return item;
     }
     return control;
 }
@@ -187,8 +171,7 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
     std::vector<HWND> items = DialogItems(dialog);
     int index = IndexOf(items, control);
-    if (index < 0)
-        return 0;
+    if (index < 0) return 0;
     int first = index;
     while (first > 0 && !(StyleOf(items[size_t(first)]) & WS_GROUP))
         --first;
@@ -197,46 +180,39 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
         ++end;
     int size = end - first;
     for (int step = 1; step < size; ++step) {
-        int offset = previous ? (index - first - step + size) % size : (index - first + step) % size;
+        int offset =
+            previous ? (index - first - step + size) % size : (index - first + step) % size;
         HWND item = items[size_t(first + offset)];
-        if (Usable(item) && !(DialogCode(item) & DLGC_STATIC))
-            return item;
+        if (Usable(item) && !(DialogCode(item) & DLGC_STATIC)) return item;
     }
     return control;
 }
 
 BOOL IsDialogMessage(HWND dialog, MSG* msg) {
-    if (!msg || !IsWindow(dialog) || !WithinDialog(dialog, msg->hwnd))
-        return FALSE;
+    if (!msg || !IsWindow(dialog) || !WithinDialog(dialog, msg->hwnd)) return FALSE;
     switch (msg->message) {
     case WM_KEYDOWN: {
         LRESULT code = DialogCode(msg->hwnd, msg);
-        if (code & DLGC_WANTALLKEYS)
-            break;
+        if (code & DLGC_WANTALLKEYS) break;
         switch (msg->wParam) {
         case VK_TAB: {
-            if (code & DLGC_WANTTAB)
-                break;
+            if (code & DLGC_WANTTAB) break;
             HWND from = msg->hwnd == dialog ? 0 : msg->hwnd;
             HWND next = GetNextDlgTabItem(dialog, from, user::controls::KeyIsDown(VK_SHIFT));
-            if (next)
-                SetDialogFocus(dialog, next, true);
+            if (next) SetDialogFocus(dialog, next, true);
             return TRUE;
         }
         case VK_LEFT:
         case VK_UP:
         case VK_RIGHT:
         case VK_DOWN: {
-            if (code & DLGC_WANTARROWS)
-                break;
-            if (msg->hwnd == dialog)
-                return TRUE;
+            if (code & DLGC_WANTARROWS) break;
+            if (msg->hwnd == dialog) return TRUE;
             bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
             HWND next = GetNextDlgGroupItem(dialog, msg->hwnd, back);
             if (next && next != msg->hwnd) {
                 SetDialogFocus(dialog, next, true);
-                if (DialogCode(next) & DLGC_RADIOBUTTON)
-                    user::controls::ClickButton(next);
+                if (DialogCode(next) & DLGC_RADIOBUTTON) user::controls::ClickButton(next);
             }
             return TRUE;
         }
@@ -254,21 +230,16 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     }
     case WM_CHAR: {
         LRESULT code = DialogCode(msg->hwnd, msg);
-        if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS))
-            break;
+        if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) break;
         unsigned char c = (unsigned char)msg->wParam;
-        if (c < 0x20)
-            return TRUE; // Tab, Enter and Esc were keys already
-        if (c != ' ' && Mnemonic(dialog, char(c), msg->hwnd == dialog ? 0 : msg->hwnd))
-            return TRUE;
+        if (c < 0x20) return TRUE; // Tab, Enter and Esc were keys already
+        if (c != ' ' && Mnemonic(dialog, char(c), msg->hwnd == dialog ? 0 : msg->hwnd)) return TRUE;
         break;
     }
     case WM_SYSCHAR: {
         unsigned char c = (unsigned char)msg->wParam;
-        if (c == ' ')
-            break; // the system menu
-        if (!Mnemonic(dialog, char(c), msg->hwnd == dialog ? 0 : msg->hwnd))
-            user::controls::Beep();
+        if (c == ' ') break; // the system menu
+        if (!Mnemonic(dialog, char(c), msg->hwnd == dialog ? 0 : msg->hwnd)) user::controls::Beep();
         return TRUE;
     }
     default:

@@ -29,10 +29,9 @@ TEST(DlgInt, ReadsDecimalNumbersOfSixteenBits) {
         bool isSigned;
         std::optional<int> value;
     } cases[] = {
-        {"25", false, 25},       {"  7 ", false, 7},       {"65535", false, 65535},
-        {"65536", false, {}},    {"-1", false, {}},        {"-1", true, -1},
-        {"-32768", true, -32768}, {"32768", true, {}},     {"", false, {}},
-        {"abc", false, {}},      {"25x", false, {}},       {"1 2", false, {}},
+        {"25", false, 25}, {"  7 ", false, 7}, {"65535", false, 65535},  {"65536", false, {}},
+        {"-1", false, {}}, {"-1", true, -1},   {"-32768", true, -32768}, {"32768", true, {}},
+        {"", false, {}},   {"abc", false, {}}, {"25x", false, {}},       {"1 2", false, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(user::dialog::ParseDlgInt(c.text, c.isSigned), c.value)
@@ -46,7 +45,7 @@ TEST(ComboSearch, SearchesFromAfterTheStartAndWraps) {
         const char* prefix;
         int found;
     } cases[] = {
-        {-1, "red", 0}, {0, "red", 2}, {2, "RED", 0}, {1, "Bri", 1},
+        {-1, "red", 0}, {0, "red", 2}, {2, "RED", 0},   {1, "Bri", 1},
         {3, "b", 1},    {-1, "x", -1}, {99, "blue", 3}, {0, "", 1},
     };
     for (const Case& c : cases)
@@ -178,10 +177,13 @@ int RunDialog(const kernel::DialogTemplate& t, std::vector<Step> steps) {
     EXPECT_TRUE(dialog);
     size_t next = 0;
     backend.onIdle = [&](HeadlessBackend& b) {
-        if (next < steps.size())
+        if (next < steps.size()) {
             steps[next++](b, dialog);
-        else
+            // A step that posts no input must not look like the end of the script.
+            b.postAt(b.nowMs() + 1, backend::Event{});
+        } else {
             b.requestQuit();
+        }
     };
     int result = user::dialog::RunModalDialog(dialog, 0, MSGF_DIALOGBOX, false);
     backend.onIdle = nullptr;
@@ -210,7 +212,7 @@ int Count(int id, int code) {
 TEST(EditControl, LimitWidthAndChangeNotices) {
     auto t = Template({
         Item("edit", "", 10, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 4, 4, 40, 12),
-        Item("edit", "", 11, WS_BORDER | WS_TABSTOP, 4, 20, 20, 12),  // no scrolling
+        Item("edit", "", 11, WS_BORDER | WS_TABSTOP, 4, 20, 20, 12), // no scrolling
         Item("edit", "", 12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD, 4, 36, 40, 12),
         Item("button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 100, 80, 40, 14),
     });
@@ -240,7 +242,7 @@ TEST(EditControl, LimitWidthAndChangeNotices) {
     EXPECT_EQ(texts[0].size(), 3u);
     EXPECT_LT(texts[1].size(), 40u); // the unscrolled field refused what did not fit
     EXPECT_GT(texts[1].size(), 0u);
-    EXPECT_EQ(texts[2], "ecret");    // the password field holds the real text
+    EXPECT_EQ(texts[2], "ecret");           // the password field holds the real text
     EXPECT_GE(Count(10, EN_CHANGE), 1 + 2); // SetDlgItemText, then two typed characters
     EXPECT_EQ(Count(12, EN_CHANGE), 6 + 1);
 }
@@ -251,37 +253,43 @@ TEST(ComboControl, KeysSearchAndTheDroppedList) {
         Item("button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 100, 80, 40, 14),
     });
     std::vector<std::string> log;
-    auto cursel = [](HWND dialog) { return int(SendDlgItemMessage(dialog, 20, CB_GETCURSEL, 0, 0)); };
-    RunDialog(t, {
-        [&](HeadlessBackend& b, HWND dialog) {
-            for (const char* name : {"Red", "Green", "Blue", "Bright Red", "Bright Green", "Cyan",
-                                     "Magenta", "Yellow", "White", "Gray"})
-                SendDlgItemMessage(dialog, 20, CB_ADDSTRING, 0, LPARAM(name));
-            SendDlgItemMessage(dialog, 20, CB_SELECTSTRING, WPARAM(3), LPARAM("r"));
-            log.push_back("select r after 3: " + std::to_string(cursel(dialog))); // wraps to 0
-            b.key(VK_DOWN);
-            b.key(VK_DOWN);
-        },
-        [&](HeadlessBackend& b, HWND dialog) {
-            log.push_back("down down: " + std::to_string(cursel(dialog)));
-            b.text("b"); // the next entry beginning with b after "Blue": "Bright Red"
-        },
-        [&](HeadlessBackend& b, HWND dialog) {
-            log.push_back("b: " + std::to_string(cursel(dialog)));
-            b.key(VK_DOWN, backend::ModAlt); // opens the list
-        },
-        [&](HeadlessBackend& b, HWND dialog) {
-            log.push_back(std::string("dropped: ") +
+    auto cursel = [](HWND dialog) {
+        return int(SendDlgItemMessage(dialog, 20, CB_GETCURSEL, 0, 0));
+    };
+    RunDialog(t,
+              {
+                  [&](HeadlessBackend& b, HWND dialog) {
+                      for (const char* name : {"Red", "Green", "Blue", "Bright Red", "Bright Green",
+                                               "Cyan", "Magenta", "Yellow", "White", "Gray"})
+                          SendDlgItemMessage(dialog, 20, CB_ADDSTRING, 0, LPARAM(name));
+                      SendDlgItemMessage(dialog, 20, CB_SELECTSTRING, WPARAM(3), LPARAM("r"));
+                      log.push_back("select r after 3: " +
+                                    std::to_string(cursel(dialog))); // wraps to 0
+                      b.key(VK_DOWN);
+                      b.key(VK_DOWN);
+                  },
+                  [&](HeadlessBackend& b, HWND dialog) {
+                      log.push_back("down down: " + std::to_string(cursel(dialog)));
+                      b.text("b"); // the next entry beginning with b after "Blue": "Bright Red"
+                  },
+                  [&](HeadlessBackend& b, HWND dialog) {
+                      log.push_back("b: " + std::to_string(cursel(dialog)));
+                      b.key(VK_DOWN, backend::ModAlt); // opens the list
+                  },
+                  [&](HeadlessBackend& b, HWND dialog) {
+                      log.push_back(
+                          std::string("dropped: ") +
                           std::to_string(SendDlgItemMessage(dialog, 20, CB_GETDROPPEDSTATE, 0, 0)));
-            for (int i = 0; i < 6; ++i)
-                b.key(VK_DOWN); // past the rows the list shows: it scrolls
-            b.key(VK_RETURN);   // closes the list; does not press OK
-        },
-        [&](HeadlessBackend&, HWND dialog) {
-            log.push_back("after enter: " + std::to_string(cursel(dialog)) + " dropped " +
+                      for (int i = 0; i < 6; ++i)
+                          b.key(VK_DOWN); // past the rows the list shows: it scrolls
+                      b.key(VK_RETURN);   // closes the list; does not press OK
+                  },
+                  [&](HeadlessBackend&, HWND dialog) {
+                      log.push_back(
+                          "after enter: " + std::to_string(cursel(dialog)) + " dropped " +
                           std::to_string(SendDlgItemMessage(dialog, 20, CB_GETDROPPEDSTATE, 0, 0)));
-        },
-    });
+                  },
+              });
     EXPECT_EQ(log, (std::vector<std::string>{"select r after 3: 0", "down down: 2", "b: 3",
                                              "dropped: 1", "after enter: 9 dropped 0"}));
     EXPECT_EQ(Count(IDOK, BN_CLICKED), 0);
@@ -299,24 +307,27 @@ TEST(DialogManager, DefaultButtonFollowsTheFocusAndDmSetDefId) {
         return (GetWindowLong(GetDlgItem(dialog, id), GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON;
     };
     std::vector<std::string> log;
-    int result = RunDialog(t, {
-        [&](HeadlessBackend& b, HWND dialog) {
-            log.push_back(std::string("start ") + (isDefault(dialog, IDOK) ? "OK" : "-"));
-            SendMessage(dialog, DM_SETDEFID, 30, 0);
-            log.push_back(std::string("setdefid ") + (isDefault(dialog, 30) ? "Other" : "-") +
-                          (isDefault(dialog, IDOK) ? " OK too" : ""));
-            b.key(VK_RETURN); // from the edit field: presses the default, "Other"
-        },
-        [&](HeadlessBackend& b, HWND dialog) {
-            b.key(VK_TAB); // to OK: the focused push button takes the default look
-        },
-        [&](HeadlessBackend& b, HWND dialog) {
-            log.push_back(std::string("focus on OK ") + (isDefault(dialog, IDOK) ? "OK" : "-") +
-                          (isDefault(dialog, 30) ? " Other too" : ""));
-            log.push_back("defid " + std::to_string(LOWORD(SendMessage(dialog, DM_GETDEFID, 0, 0))));
-            b.key(VK_RETURN); // presses the focused button
-        },
-    });
+    int result = RunDialog(
+        t,
+        {
+            [&](HeadlessBackend& b, HWND dialog) {
+                log.push_back(std::string("start ") + (isDefault(dialog, IDOK) ? "OK" : "-"));
+                SendMessage(dialog, DM_SETDEFID, 30, 0);
+                log.push_back(std::string("setdefid ") + (isDefault(dialog, 30) ? "Other" : "-") +
+                              (isDefault(dialog, IDOK) ? " OK too" : ""));
+                b.key(VK_RETURN); // from the edit field: presses the default, "Other"
+            },
+            [&](HeadlessBackend& b, HWND dialog) {
+                b.key(VK_TAB); // to OK: the focused push button takes the default look
+            },
+            [&](HeadlessBackend& b, HWND dialog) {
+                log.push_back(std::string("focus on OK ") + (isDefault(dialog, IDOK) ? "OK" : "-") +
+                              (isDefault(dialog, 30) ? " Other too" : ""));
+                log.push_back("defid " +
+                              std::to_string(LOWORD(SendMessage(dialog, DM_GETDEFID, 0, 0))));
+                b.key(VK_RETURN); // presses the focused button
+            },
+        });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(log, (std::vector<std::string>{"start OK", "setdefid Other", "focus on OK OK",
                                              "defid 30"}));
@@ -336,42 +347,46 @@ TEST(DialogManager, TabOrderGroupsAndMnemonics) {
     std::vector<std::string> checks;
     auto note = [&](HWND) { focus.push_back(GetDlgCtrlID(GetFocus())); };
     RunDialog(t, {
-        [&](HeadlessBackend& b, HWND dialog) {
-            note(dialog);       // the first tab stop: the edit field
-            b.key(VK_TAB);
-        },
-        [&](HeadlessBackend& b, HWND dialog) {
-            note(dialog);       // "&Alpha"
-            b.key(VK_DOWN);     // within its group: "&Beta" (the disabled box is skipped)
-        },
-        [&](HeadlessBackend& b, HWND dialog) {
-            note(dialog);
-            b.key(VK_DOWN);     // wraps within the group
-        },
-        [&](HeadlessBackend& b, HWND dialog) {
-            note(dialog);
-            b.keyDown(VK_SHIFT, backend::ModShift);
-            b.key(VK_TAB, backend::ModShift); // back to the edit field
-            b.keyUp(VK_SHIFT);
-        },
-        [&](HeadlessBackend& b, HWND dialog) {
-            note(dialog);
-            b.key('B', backend::ModAlt); // a box's mnemonic: focus and a click
-        },
-        [&](HeadlessBackend& b, HWND dialog) {
-            note(dialog);
-            checks.push_back(std::to_string(IsDlgButtonChecked(dialog, 21)) +
-                             std::to_string(IsDlgButtonChecked(dialog, 22)));
-            b.text("a"); // a plain letter works where the focus takes no characters
-        },
-        [&](HeadlessBackend& b, HWND dialog) {
-            note(dialog);
-            checks.push_back(std::to_string(IsDlgButtonChecked(dialog, 21)) +
-                             std::to_string(IsDlgButtonChecked(dialog, 22)));
-            b.key('N', backend::ModAlt); // a label's mnemonic: the control after it
-        },
-        [&](HeadlessBackend&, HWND dialog) { note(dialog); },
-    });
+                     [&](HeadlessBackend& b, HWND dialog) {
+                         note(dialog); // the first tab stop: the edit field
+                         b.key(VK_TAB);
+                     },
+                     [&](HeadlessBackend& b, HWND dialog) {
+                         note(dialog);   // "&Alpha"
+                         b.key(VK_DOWN); // within its group: "&Beta" (the disabled box is skipped)
+                     },
+                     [&](HeadlessBackend& b, HWND dialog) {
+                         note(dialog);
+                         b.key(VK_DOWN); // wraps within the group
+                     },
+                     [&](HeadlessBackend& b, HWND dialog) {
+                         note(dialog);
+                         b.keyDown(VK_SHIFT, backend::ModShift);
+                         b.key(VK_TAB, backend::ModShift); // back to the edit field
+                         b.keyUp(VK_SHIFT);
+                     },
+                     [&](HeadlessBackend& b, HWND dialog) {
+                         note(dialog);
+                         b.keyDown(VK_MENU, backend::ModAlt);
+                         b.key('B', backend::ModAlt); // a box's mnemonic: focus and a click
+                         b.keyUp(VK_MENU);
+                     },
+                     [&](HeadlessBackend& b, HWND dialog) {
+                         note(dialog);
+                         checks.push_back(std::to_string(IsDlgButtonChecked(dialog, 21)) +
+                                          std::to_string(IsDlgButtonChecked(dialog, 22)));
+                         b.text("a"); // a plain letter works where the focus takes no characters
+                     },
+                     [&](HeadlessBackend& b, HWND dialog) {
+                         note(dialog);
+                         checks.push_back(std::to_string(IsDlgButtonChecked(dialog, 21)) +
+                                          std::to_string(IsDlgButtonChecked(dialog, 22)));
+                         b.keyDown(VK_MENU, backend::ModAlt);
+                         b.key('N', backend::ModAlt); // a label's mnemonic: the control after it
+                         b.keyUp(VK_MENU);
+                     },
+                     [&](HeadlessBackend&, HWND dialog) { note(dialog); },
+                 });
     EXPECT_EQ(focus, (std::vector<int>{10, 21, 22, 21, 10, 22, 21, 10}));
     EXPECT_EQ(checks, (std::vector<std::string>{"01", "11"}));
 }
@@ -380,32 +395,36 @@ TEST(DialogManager, EscCloseAndTheGreyedCloseItem) {
     auto t = Template({Item("button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 100, 80, 40, 14)});
     // Close greyed: SC_CLOSE is ignored, Esc still cancels.
     int result = RunDialog(t, {
-        [](HeadlessBackend&, HWND dialog) {
-            EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
-            SendMessage(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-        },
-        [](HeadlessBackend& b, HWND dialog) {
-            EXPECT_TRUE(IsWindow(dialog));
-            b.key(VK_ESCAPE);
-        },
-    });
+                                  [](HeadlessBackend&, HWND dialog) {
+                                      EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE,
+                                                     MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
+                                      SendMessage(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+                                  },
+                                  [](HeadlessBackend& b, HWND dialog) {
+                                      EXPECT_TRUE(IsWindow(dialog));
+                                      b.key(VK_ESCAPE);
+                                  },
+                              });
     EXPECT_EQ(result, IDCANCEL);
     // Reverted, Close on the system menu (Alt+Space, then C) is Cancel.
     std::vector<int> codes;
     static std::vector<int>* filterCodes;
     filterCodes = &codes;
-    result = RunDialog(t, {
-        [](HeadlessBackend& b, HWND dialog) {
-            EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
-            EXPECT_EQ(GetSystemMenu(dialog, TRUE), 0);
-            SetWindowsHook(WH_MSGFILTER, [](int code, WPARAM, LPARAM) -> LRESULT {
-                filterCodes->push_back(code);
-                return 0;
-            });
-            b.key(VK_SPACE, backend::ModAlt);
-        },
-        [](HeadlessBackend& b, HWND) { b.text("c"); },
-    });
+    result = RunDialog(
+        t, {
+               [](HeadlessBackend& b, HWND dialog) {
+                   EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+                   EXPECT_EQ(GetSystemMenu(dialog, TRUE), 0);
+                   SetWindowsHook(WH_MSGFILTER, [](int code, WPARAM, LPARAM) -> LRESULT {
+                       filterCodes->push_back(code);
+                       return 0;
+                   });
+                   b.keyDown(VK_MENU, backend::ModAlt);
+                   b.key(VK_SPACE, backend::ModAlt);
+                   b.keyUp(VK_MENU);
+               },
+               [](HeadlessBackend& b, HWND) { b.text("c"); },
+           });
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_NE(std::find(codes.begin(), codes.end(), MSGF_MENU), codes.end());
     EXPECT_NE(std::find(codes.begin(), codes.end(), MSGF_DIALOGBOX), codes.end());
@@ -414,47 +433,62 @@ TEST(DialogManager, EscCloseAndTheGreyedCloseItem) {
 TEST(ScrollBarControl, ArrowsRepeatWhileHeldAndEndOnRelease) {
     auto t = Template({Item("scrollbar", "", 40, SBS_VERT, 4, 4, 9, 17)});
     static std::vector<std::pair<int, HWND>> scrolls;
+    static std::vector<uint32_t> times;
     scrolls.clear();
+    times.clear();
     HeadlessBackend& backend = user::ResetPlatform({});
-    seen = Seen{};
     HWND dialog = user::dialog::CreateDialogFromTemplate(
         0, t, 0,
         [](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
-            if (message == WM_VSCROLL)
+            if (message == WM_VSCROLL) {
                 scrolls.push_back({int(wParam), HWND(HIWORD(lParam))});
+                times.push_back(backend::current().nowMs());
+            }
             return FALSE;
         },
         0);
+    HWND bar = GetDlgItem(dialog, 40);
     RECT r;
-    GetWindowRect(GetDlgItem(dialog, 40), &r);
+    GetWindowRect(bar, &r);
     int x = (r.left + r.right) / 2;
     int step = 0;
+    uint32_t pressedAt = 0;
     backend.onIdle = [&](HeadlessBackend& b) {
         if (step == 0) {
-            b.moveMouse(x, r.top + 2);
-            b.buttonDown(x, r.top + 2);
-            b.buttonUp(x, r.top + 2);     // a click: one step, then the end
-            b.postAt(b.nowMs() + 1000, {}); // keeps the clock moving to show nothing repeats
+            b.click(x, r.top + 2); // the upper arrow, clicked: one step and the end
         } else if (step == 1) {
+            // The lower arrow, held for a second.
+            pressedAt = b.nowMs();
             b.buttonDown(x, r.bottom - 3);
-            b.buttonUp(x, r.bottom - 3);  // placed as a release after a long hold below
+            backend::Event up;
+            up.type = backend::EventType::ButtonUp;
+            up.button = 1;
+            up.screenX = x;
+            up.screenY = r.bottom - 3;
+            b.postAt(pressedAt + 1000, up);
+        } else {
+            b.requestQuit();
         }
         ++step;
-        if (step > 3)
-            b.requestQuit();
     };
-    // Hold the lower arrow for a second: the release is due 1000 ms after the press.
-    (void)backend;
     user::dialog::RunModalDialog(dialog, 0, MSGF_DIALOGBOX, false);
     backend.onIdle = nullptr;
-    HWND bar = 0;
-    ASSERT_GE(scrolls.size(), 2u);
-    bar = scrolls[0].second;
+    ASSERT_GE(scrolls.size(), 4u);
     EXPECT_EQ(scrolls[0].first, SB_LINEUP);
     EXPECT_EQ(scrolls[1].first, SB_ENDSCROLL);
-    EXPECT_TRUE(bar);
+    EXPECT_EQ(scrolls.back().first, SB_ENDSCROLL);
+    int downs = 0;
+    for (size_t i = 2; i + 1 < scrolls.size(); ++i) {
+        EXPECT_EQ(scrolls[i].first, SB_LINEDOWN);
+        ++downs;
+    }
+    // One at the press, none during the first delay, then one per repeat period.
+    EXPECT_EQ(times[2], pressedAt);
+    EXPECT_GE(times[3], pressedAt + 300);
+    EXPECT_GT(downs, 10);
+    EXPECT_LT(downs, 20);
     for (auto& s : scrolls)
-        EXPECT_EQ(s.second, bar);
+        EXPECT_EQ(s.second, bar); // the handle in the high word of lParam
 }
 
 TEST(MessageBoxes, AnswersAndFilterCode) {

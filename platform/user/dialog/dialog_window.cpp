@@ -45,12 +45,10 @@ bool CanTakeFocus(HWND dialog, HWND control) {
 
 void RestoreFocus(HWND dialog) {
     DialogState* state = FindDialog(dialog);
-    if (!state || FocusWithin(dialog))
-        return;
+    if (!state || FocusWithin(dialog)) return;
     HWND target = CanTakeFocus(dialog, state->savedFocus) ? state->savedFocus
                                                           : GetNextDlgTabItem(dialog, 0, FALSE);
-    if (target)
-        SetDialogFocus(dialog, target, false);
+    if (target) SetDialogFocus(dialog, target, false);
 }
 
 } // namespace
@@ -76,18 +74,13 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         DLGPROC proc = state->proc;
         ++state->procDepth;
         BOOL handled = proc(hwnd, message, wParam, lParam);
-        if ((state = FindDialog(hwnd)))
-            --state->procDepth;
-        if (message == WM_INITDIALOG)
-            return handled;
-        if (handled)
-            return AnswersWithProcResult(message) ? handled : 0;
+        if ((state = FindDialog(hwnd))) --state->procDepth;
+        if (message == WM_INITDIALOG) return handled;
+        if (handled) return AnswersWithProcResult(message) ? handled : 0;
     }
-    if (message == WM_INITDIALOG)
-        return TRUE;
+    if (message == WM_INITDIALOG) return TRUE;
     LRESULT result = DialogDefault(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY)
-        States().erase(hwnd);
+    if (message == WM_NCDESTROY) States().erase(hwnd);
     return result;
 }
 
@@ -123,11 +116,9 @@ LRESULT DialogDefault(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         return DefWindowProc(dialog, message, wParam, lParam);
     case WM_ACTIVATE:
-        if (!state)
-            return 0;
+        if (!state) return 0;
         if (LOWORD(wParam) == WA_INACTIVE) {
-            if (HWND focus = FocusWithin(dialog))
-                state->savedFocus = focus;
+            if (HWND focus = FocusWithin(dialog)) state->savedFocus = focus;
         } else {
             RestoreFocus(dialog);
         }
@@ -147,8 +138,7 @@ LRESULT DialogDefault(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
         case SC_CLOSE:
-            if (!nonclient::SystemCommandEnabled(dialog, SC_CLOSE))
-                return 0;
+            if (!nonclient::SystemCommandEnabled(dialog, SC_CLOSE)) return 0;
             SendMessage(dialog, WM_CLOSE, 0, 0);
             return 0;
         case SC_MOVE:
@@ -177,8 +167,7 @@ LRESULT DialogDefault(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             target = HWND(wParam);
         else
             target = GetNextDlgTabItem(dialog, GetFocus(), wParam != 0);
-        if (target && IsChild(dialog, target))
-            SetDialogFocus(dialog, target, true);
+        if (target && IsChild(dialog, target)) SetDialogFocus(dialog, target, true);
         return 0;
     }
     case WM_GETFONT:
@@ -198,7 +187,6 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     // Called from within the dialog procedure, it is the default handling; called from
     // outside, it is the whole dialog window procedure.
     DialogState* state = FindDialog(dialog);
-    if (state && state->procDepth > 0)
-        return DialogDefault(dialog, message, wParam, lParam);
+    if (state && state->procDepth > 0) return DialogDefault(dialog, message, wParam, lParam);
     return DialogWindowProc(dialog, message, wParam, lParam);
 }

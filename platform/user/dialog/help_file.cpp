@@ -28,8 +28,7 @@ std::optional<int> LeadingNumber(std::string_view& text) {
     size_t digits = 0;
     while (digits < text.size() && digits < 9 && text[digits] >= '0' && text[digits] <= '9')
         ++digits;
-    if (digits == 0)
-        return std::nullopt;
+    if (digits == 0) return std::nullopt;
     int value = std::atoi(std::string(text.substr(0, digits)).c_str());
     text = Trim(text.substr(digits));
     return value;
@@ -39,14 +38,12 @@ std::optional<int> LeadingNumber(std::string_view& text) {
 
 const HelpTopic* HelpFile::find(int number) const {
     for (const HelpTopic& topic : topics)
-        if (topic.number == number)
-            return &topic;
+        if (topic.number == number) return &topic;
     return nullptr;
 }
 
 const HelpTopic* HelpFile::contentsTopic() const {
-    if (const HelpTopic* topic = find(contents); topic && contents >= 0)
-        return topic;
+    if (const HelpTopic* topic = find(contents); topic && contents >= 0) return topic;
     return topics.empty() ? nullptr : &topics.front();
 }
 
@@ -57,31 +54,26 @@ std::optional<HelpFile> ParseHelpFile(std::string_view text) {
         size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (!line.empty() && line.front() == ';')
-            continue;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty() && line.front() == ';') continue;
         if (StartsWithWord(line, "#TITLE")) {
             file.title = std::string(Trim(line.substr(6)));
             continue;
         }
         if (StartsWithWord(line, "#CONTENTS")) {
             std::string_view rest = line.substr(9);
-            if (auto number = LeadingNumber(rest))
-                file.contents = *number;
+            if (auto number = LeadingNumber(rest)) file.contents = *number;
             continue;
         }
         if (StartsWithWord(line, "#TOPIC")) {
             std::string_view rest = line.substr(6);
             auto number = LeadingNumber(rest);
-            if (!number)
-                continue;
+            if (!number) continue;
             file.topics.push_back(HelpTopic{*number, std::string(rest), {}});
             current = &file.topics.back();
             continue;
         }
-        if (!current)
-            continue;
+        if (!current) continue;
         HelpLine entry;
         std::string_view body = line;
         if (body.substr(0, 3) == "-> ") {
@@ -99,8 +91,7 @@ std::optional<HelpFile> ParseHelpFile(std::string_view text) {
         while (!topic.lines.empty() && topic.lines.back().link < 0 &&
                Trim(topic.lines.back().text).empty())
             topic.lines.pop_back();
-    if (file.topics.empty())
-        return std::nullopt;
+    if (file.topics.empty()) return std::nullopt;
     return file;
 }
 

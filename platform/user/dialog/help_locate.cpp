@@ -17,14 +17,11 @@ namespace fs = std::filesystem;
 
 std::optional<std::string> ReadIn(const fs::path& directory, const std::string& name) {
     std::error_code error;
-    if (directory.empty() || !fs::is_directory(directory, error))
-        return std::nullopt;
+    if (directory.empty() || !fs::is_directory(directory, error)) return std::nullopt;
     for (const auto& entry : fs::directory_iterator(directory, error)) {
-        if (!kernel::ansi::EqualNoCase(entry.path().filename().string(), name))
-            continue;
+        if (!kernel::ansi::EqualNoCase(entry.path().filename().string(), name)) continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        if (!in)
-            continue;
+        if (!in) continue;
         std::ostringstream bytes;
         bytes << in.rdbuf();
         return bytes.str();
@@ -46,12 +43,10 @@ bool IsPlainName(const std::string& name) {
 } // namespace
 
 std::optional<std::string> ReadHelpFile(const std::string& name) {
-    if (!IsPlainName(name))
-        return std::nullopt;
+    if (!IsPlainName(name)) return std::nullopt;
     std::vector<fs::path> places;
     places.push_back(kernel::SettingsDirectory());
-    if (const char* dir = std::getenv("ZANDORINE_HELPDIR"); dir && *dir)
-        places.push_back(dir);
+    if (const char* dir = std::getenv("ZANDORINE_HELPDIR"); dir && *dir) places.push_back(dir);
     if (fs::path exe = ExecutableDirectory(); !exe.empty()) {
         places.push_back(exe);
         places.push_back(exe / "resources");
@@ -59,8 +54,7 @@ std::optional<std::string> ReadHelpFile(const std::string& name) {
         places.push_back(exe / ".." / "share" / "zandorine");
     }
     for (const fs::path& place : places)
-        if (auto text = ReadIn(place, name))
-            return text;
+        if (auto text = ReadIn(place, name)) return text;
     return BuiltInHelpFile(name);
 }
 

@@ -59,8 +59,7 @@ Viewer* Find(HWND hwnd) {
 
 HWND ViewerOf(const std::string& key) {
     for (auto& [hwnd, viewer] : Viewers())
-        if (viewer.fileKey == key)
-            return hwnd;
+        if (viewer.fileKey == key) return hwnd;
     return 0;
 }
 
@@ -104,16 +103,13 @@ void Wrap(HDC dc, const std::string& text, int width, int link, std::vector<Show
             while (true) {
                 size_t blank = text.find(' ', at);
                 size_t candidate = blank == std::string::npos ? text.size() : blank;
-                if (controls::TextWidth(dc, text.substr(start, candidate - start)) > width)
-                    break;
+                if (controls::TextWidth(dc, text.substr(start, candidate - start)) > width) break;
                 fit = candidate;
-                if (blank == std::string::npos)
-                    break;
+                if (blank == std::string::npos) break;
                 at = blank + 1;
             }
             end = fit > start ? fit : text.find(' ', start + 1);
-            if (end == std::string::npos)
-                end = text.size();
+            if (end == std::string::npos) end = text.size();
         }
         out.push_back({text.substr(start, end - start), link, false});
         start = end;
@@ -125,10 +121,8 @@ void Wrap(HDC dc, const std::string& text, int width, int link, std::vector<Show
 void LayOut(HWND hwnd, Viewer& viewer) {
     viewer.lines.clear();
     const HelpTopic* topic = viewer.file.find(viewer.topic);
-    if (!topic)
-        topic = viewer.file.contentsTopic();
-    if (!topic)
-        return;
+    if (!topic) topic = viewer.file.contentsTopic();
+    if (!topic) return;
     RECT area = TextArea(hwnd);
     HDC dc = GetDC(0);
     HGDIOBJ old = SelectObject(dc, TextFont());
@@ -148,19 +142,15 @@ void UpdateScroll(HWND hwnd, Viewer& viewer) {
         SetScrollRange(viewer.scroll, SB_CTL, 0, maximum, FALSE);
         SetScrollPos(viewer.scroll, SB_CTL, viewer.top, TRUE);
     }
-    if (viewer.back)
-        EnableWindow(viewer.back, !viewer.history.empty());
+    if (viewer.back) EnableWindow(viewer.back, !viewer.history.empty());
     InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 void Show(HWND hwnd, Viewer& viewer, int topic, bool remember) {
     const HelpTopic* target = viewer.file.find(topic);
-    if (!target)
-        target = viewer.file.contentsTopic();
-    if (!target)
-        return;
-    if (remember && target->number != viewer.topic)
-        viewer.history.push_back(viewer.topic);
+    if (!target) target = viewer.file.contentsTopic();
+    if (!target) return;
+    if (remember && target->number != viewer.topic) viewer.history.push_back(viewer.topic);
     viewer.topic = target->number;
     viewer.top = 0;
     LayOut(hwnd, viewer);
@@ -168,8 +158,7 @@ void Show(HWND hwnd, Viewer& viewer, int topic, bool remember) {
 }
 
 void GoBack(HWND hwnd, Viewer& viewer) {
-    if (viewer.history.empty())
-        return;
+    if (viewer.history.empty()) return;
     int topic = viewer.history.back();
     viewer.history.pop_back();
     Show(hwnd, viewer, topic, false);
@@ -188,8 +177,7 @@ void Paint(HWND hwnd, Viewer& viewer) {
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
     for (int row = 0; viewer.top + row < int(viewer.lines.size()); ++row) {
         int y = area.top + row * h;
-        if (y >= area.bottom)
-            break;
+        if (y >= area.bottom) break;
         const ShownLine& line = viewer.lines[size_t(viewer.top + row)];
         HGDIOBJ old = controls::PrepareText(dc, line.heading ? look::CaptionFont() : TextFont(),
                                             line.link >= 0 ? kLinkColour : look::kWindowText);
@@ -236,8 +224,7 @@ void Scroll(HWND hwnd, Viewer& viewer, int code, int position) {
 
 void Click(HWND hwnd, Viewer& viewer, int x, int y) {
     RECT area = TextArea(hwnd);
-    if (x < area.left || x >= area.right || y < area.top || y >= area.bottom)
-        return;
+    if (x < area.left || x >= area.right || y < area.top || y >= area.bottom) return;
     int index = viewer.top + (y - area.top) / LineHeight();
     if (index < 0 || index >= int(viewer.lines.size()) || viewer.lines[size_t(index)].link < 0)
         return;
@@ -249,24 +236,21 @@ void Create(HWND hwnd, Viewer& viewer) {
     GetClientRect(hwnd, &client);
     HINSTANCE instance = HINSTANCE(GetWindowWord(hwnd, GWW_HINSTANCE));
     HFONT font = look::DialogFont("MS Sans Serif", 8);
-    viewer.contents = CreateWindowEx(0, "button", "&Contents", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
-                                     6, 4, 80, kBarHeight - 8, hwnd, HMENU(kContentsButton),
-                                     instance, nullptr);
-    viewer.back = CreateWindowEx(0, "button", "&Back", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 92,
-                                 4, 80, kBarHeight - 8, hwnd, HMENU(kBackButton), instance, nullptr);
+    viewer.contents =
+        CreateWindowEx(0, "button", "&Contents", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 6, 4, 80,
+                       kBarHeight - 8, hwnd, HMENU(kContentsButton), instance, nullptr);
+    viewer.back = CreateWindowEx(0, "button", "&Back", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 92, 4,
+                                 80, kBarHeight - 8, hwnd, HMENU(kBackButton), instance, nullptr);
     viewer.scroll = CreateWindowEx(0, "scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_VERT,
                                    client.right - kScrollWidth, kBarHeight + 1, kScrollWidth,
                                    client.bottom - kBarHeight - 1, hwnd, 0, instance, nullptr);
-    if (viewer.contents)
-        SendMessage(viewer.contents, WM_SETFONT, WPARAM(font), FALSE);
-    if (viewer.back)
-        SendMessage(viewer.back, WM_SETFONT, WPARAM(font), FALSE);
+    if (viewer.contents) SendMessage(viewer.contents, WM_SETFONT, WPARAM(font), FALSE);
+    if (viewer.back) SendMessage(viewer.back, WM_SETFONT, WPARAM(font), FALSE);
 }
 
 LRESULT ViewerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Viewer* viewer = Find(hwnd);
-    if (!viewer)
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    if (!viewer) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_PAINT:
         Paint(hwnd, *viewer);
@@ -274,8 +258,7 @@ LRESULT ViewerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return 1;
     case WM_NCACTIVATE:
-        if (!wParam && nonclient::MenuOpenFor(hwnd))
-            return 0;
+        if (!wParam && nonclient::MenuOpenFor(hwnd)) return 0;
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_COMMAND:
         if (wParam == kContentsButton) {
@@ -285,8 +268,7 @@ LRESULT ViewerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             GoBack(hwnd, *viewer);
         }
         // The keys belong to the view, not to the button just pressed.
-        if (IsWindow(hwnd))
-            SetFocus(hwnd);
+        if (IsWindow(hwnd)) SetFocus(hwnd);
         return 0;
     case WM_VSCROLL:
         Scroll(hwnd, *viewer, int(wParam), int16_t(LOWORD(lParam)));
@@ -379,8 +361,7 @@ HWND OpenViewer(const std::string& name, HelpFile file) {
     HWND hwnd = CreateWindowEx(0, kViewerClass, caption.c_str(),
                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, x, y,
                                width, height, 0, 0, 0, nullptr);
-    if (!hwnd)
-        return 0;
+    if (!hwnd) return 0;
     Viewer& viewer = Viewers()[hwnd];
     viewer.fileKey = KeyOf(name.c_str());
     viewer.file = std::move(file);
@@ -400,28 +381,22 @@ BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data) {
         // Closes the viewer of that file, or every viewer for no file.
         std::vector<HWND> closing;
         for (auto& [window, viewer] : Viewers())
-            if (name.empty() || viewer.fileKey == KeyOf(name.c_str()))
-                closing.push_back(window);
+            if (name.empty() || viewer.fileKey == KeyOf(name.c_str())) closing.push_back(window);
         for (HWND window : closing)
-            if (IsWindow(window))
-                DestroyWindow(window);
+            if (IsWindow(window)) DestroyWindow(window);
         return TRUE;
     }
     HWND viewerWindow = ViewerOf(KeyOf(name.c_str()));
     if (!viewerWindow) {
         std::optional<std::string> text = ReadHelpFile(name);
-        if (!text)
-            return FALSE;
+        if (!text) return FALSE;
         std::optional<HelpFile> file = ParseHelpFile(*text);
-        if (!file)
-            return FALSE;
+        if (!file) return FALSE;
         viewerWindow = OpenViewer(name, std::move(*file));
-        if (!viewerWindow)
-            return FALSE;
+        if (!viewerWindow) return FALSE;
     }
     Viewer* viewer = Find(viewerWindow);
-    if (!viewer)
-        return FALSE;
+    if (!viewer) return FALSE;
     int topic = -1;
     if (command == HELP_CONTEXT)
         topic = int(data);

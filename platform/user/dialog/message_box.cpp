@@ -97,19 +97,19 @@ void Build(HWND dialog, const Request& request) {
 
     auto make = [&](const char* cls, const char* text, DWORD ctlStyle, int id, int x, int y, int w,
                     int h) {
-        HWND control = CreateWindowEx(WS_EX_NOPARENTNOTIFY, cls, text, WS_CHILD | WS_VISIBLE | ctlStyle,
-                                      x, y, w, h, dialog, HMENU(WORD(id)), instance, nullptr);
-        if (control)
-            SendMessage(control, WM_SETFONT, WPARAM(font), FALSE);
+        HWND control =
+            CreateWindowEx(WS_EX_NOPARENTNOTIFY, cls, text, WS_CHILD | WS_VISIBLE | ctlStyle, x, y,
+                           w, h, dialog, HMENU(WORD(id)), instance, nullptr);
+        if (control) SendMessage(control, WM_SETFONT, WPARAM(font), FALSE);
         return control;
     };
     if (icon) {
-        HWND iconControl = make("static", "", SS_ICON, kIconId, kMargin, kMargin + (contentH - kIconSize) / 2,
-                                kIconSize, kIconSize);
+        HWND iconControl = make("static", "", SS_ICON, kIconId, kMargin,
+                                kMargin + (contentH - kIconSize) / 2, kIconSize, kIconSize);
         SendMessage(iconControl, STM_SETICON, WPARAM(icon), 0);
     }
-    make("static", request.text.c_str(), SS_LEFT | SS_NOPREFIX | WS_GROUP, kTextId, textLeft, textTop,
-         textW + 2, textH);
+    make("static", request.text.c_str(), SS_LEFT | SS_NOPREFIX | WS_GROUP, kTextId, textLeft,
+         textTop, textW + 2, textH);
     int x = (clientW - buttonsW) / 2;
     make("button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK, x, buttonsTop, buttonW,
          buttonH);
@@ -158,16 +158,13 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     t.caption = caption ? caption : "Error";
     t.fontName = "System";
     t.pointSize = 10;
-    if (owner && !IsWindow(owner))
-        owner = 0;
+    if (owner && !IsWindow(owner)) owner = 0;
     bool disabled = owner && IsWindowEnabled(owner);
-    if (disabled)
-        EnableWindow(owner, FALSE);
+    if (disabled) EnableWindow(owner, FALSE);
     user::controls::Beep();
     HWND box = CreateDialogFromTemplate(0, t, owner, MessageBoxProc, LPARAM(&request));
     if (!box) {
-        if (disabled && IsWindow(owner))
-            EnableWindow(owner, TRUE);
+        if (disabled && IsWindow(owner)) EnableWindow(owner, TRUE);
         return 0;
     }
     return RunModalDialog(box, owner, MSGF_MESSAGEBOX, disabled);

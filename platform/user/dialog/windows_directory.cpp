@@ -8,8 +8,7 @@
 
 extern "C" __attribute__((weak)) UINT GetWindowsDirectory(LPSTR buffer, UINT size) {
     std::string directory = kernel::SettingsDirectory();
-    if (!buffer || size == 0 || directory.empty() || directory.size() >= size)
-        return 0;
+    if (!buffer || size == 0 || directory.empty() || directory.size() >= size) return 0;
     std::memcpy(buffer, directory.c_str(), directory.size() + 1);
     return UINT(directory.size());
 }

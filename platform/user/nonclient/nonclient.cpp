@@ -10,8 +10,7 @@ namespace user::nonclient {
 namespace {
 
 bool HasModalFrame(DWORD style, DWORD exStyle) {
-    if (style & WS_CHILD)
-        return (exStyle & WS_EX_DLGMODALFRAME) != 0;
+    if (style & WS_CHILD) return (exStyle & WS_EX_DLGMODALFRAME) != 0;
     return (style & DS_MODALFRAME) || (exStyle & WS_EX_DLGMODALFRAME) ||
            (style & WS_CAPTION) == WS_DLGFRAME;
 }
@@ -21,12 +20,9 @@ bool HasCaption(DWORD style) {
 }
 
 int FrameWidth(DWORD style, DWORD exStyle) {
-    if (HasModalFrame(style, exStyle))
-        return kModalFrame;
-    if (style & WS_THICKFRAME)
-        return kModalFrame;
-    if (style & WS_BORDER)
-        return kBorder;
+    if (HasModalFrame(style, exStyle)) return kModalFrame;
+    if (style & WS_THICKFRAME) return kModalFrame;
+    if (style & WS_BORDER) return kBorder;
     return 0;
 }
 
@@ -43,8 +39,7 @@ bool Inside(const RECT& r, int x, int y) {
 Insets FrameInsets(DWORD style, DWORD exStyle) {
     int frame = FrameWidth(style, exStyle);
     Insets insets{frame, frame, frame, frame};
-    if (HasCaption(style))
-        insets.top += kCaptionBar + kCaptionSeparator;
+    if (HasCaption(style)) insets.top += kCaptionBar + kCaptionSeparator;
     return insets;
 }
 
@@ -57,8 +52,7 @@ Layout LayoutFor(DWORD style, DWORD exStyle, int width, int height) {
         layout.caption = Rect(frame, frame, width - frame, frame + kCaptionBar);
         layout.title = layout.caption;
         if (style & WS_SYSMENU) {
-            layout.systemMenuBox =
-                Rect(frame, frame, frame + kCaptionBar, frame + kCaptionBar);
+            layout.systemMenuBox = Rect(frame, frame, frame + kCaptionBar, frame + kCaptionBar);
             layout.title.left = int16_t(layout.systemMenuBox.right + 1);
         }
     }
@@ -71,14 +65,11 @@ void Paint(HWND hwnd, bool active) {
     RECT window;
     GetWindowRect(hwnd, &window);
     int width = window.right - window.left, height = window.bottom - window.top;
-    if (width <= 0 || height <= 0)
-        return;
+    if (width <= 0 || height <= 0) return;
     int frame = FrameWidth(style, exStyle);
-    if (frame == 0 && !HasCaption(style))
-        return;
+    if (frame == 0 && !HasCaption(style)) return;
     HDC dc = GetWindowDC(hwnd);
-    if (!dc)
-        return;
+    if (!dc) return;
     Layout layout = LayoutFor(style, exStyle, width, height);
     RECT all = Rect(0, 0, width, height);
     COLORREF captionColour = active ? look::kActiveCaption : look::kInactiveCaption;
@@ -122,8 +113,7 @@ void Paint(HWND hwnd, bool active) {
         SetTextColor(dc, active ? look::kCaptionText : look::kInactiveCaptionText);
         DrawText(dc, text, lstrlen(text), &title,
                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        if (oldFont)
-            SelectObject(dc, oldFont);
+        if (oldFont) SelectObject(dc, oldFont);
     }
     ReleaseDC(hwnd, dc);
 }
@@ -134,15 +124,11 @@ Hit HitTest(HWND hwnd, int x, int y) {
     RECT window;
     GetWindowRect(hwnd, &window);
     int width = window.right - window.left, height = window.bottom - window.top;
-    if (x < 0 || y < 0 || x >= width || y >= height)
-        return Hit::Nowhere;
+    if (x < 0 || y < 0 || x >= width || y >= height) return Hit::Nowhere;
     Layout layout = LayoutFor(style, exStyle, width, height);
-    if (Inside(layout.client, x, y))
-        return Hit::Client;
-    if (Inside(layout.systemMenuBox, x, y))
-        return Hit::SystemMenuBox;
-    if (Inside(layout.caption, x, y))
-        return Hit::Caption;
+    if (Inside(layout.client, x, y)) return Hit::Client;
+    if (Inside(layout.systemMenuBox, x, y)) return Hit::SystemMenuBox;
+    if (Inside(layout.caption, x, y)) return Hit::Caption;
     return Hit::Frame;
 }
 

@@ -13,9 +13,9 @@
 namespace user::nonclient {
 
 // Heights and widths of the parts, in pixels.
-constexpr int kBorder = 1;         // a thin black frame (WS_BORDER)
-constexpr int kModalFrame = 5;     // black line, band of three, black line
-constexpr int kCaptionBar = 18;    // the bar itself
+constexpr int kBorder = 1;           // a thin black frame (WS_BORDER)
+constexpr int kModalFrame = 5;       // black line, band of three, black line
+constexpr int kCaptionBar = 18;      // the bar itself
 constexpr int kCaptionSeparator = 1; // the black line under it
 
 // How far the client area lies inside the window rectangle on each side.

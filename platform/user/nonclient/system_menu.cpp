@@ -42,8 +42,7 @@ Menus& M() {
 
 std::vector<MenuItem> ItemsOf(HWND hwnd) {
     auto found = M().ofWindow.find(hwnd);
-    if (found == M().ofWindow.end())
-        return StandardItems();
+    if (found == M().ofWindow.end()) return StandardItems();
     return M().items[found->second];
 }
 
@@ -72,13 +71,11 @@ int ItemTop(const OpenMenu& menu, int index) {
 int ItemAt(const OpenMenu& menu, int x, int y) {
     RECT client;
     GetClientRect(menu.popup, &client);
-    if (x < 0 || x >= client.right || y < 0)
-        return -1;
+    if (x < 0 || x >= client.right || y < 0) return -1;
     for (int i = 0; i < int(menu.items.size()); ++i) {
         int top = ItemTop(menu, i);
         int h = menu.items[size_t(i)].command ? menu.itemHeight : kSeparatorHeight;
-        if (y >= top && y < top + h)
-            return menu.items[size_t(i)].command ? i : -1;
+        if (y >= top && y < top + h) return menu.items[size_t(i)].command ? i : -1;
     }
     return -1;
 }
@@ -100,13 +97,13 @@ void PaintMenu(HWND hwnd) {
             const MenuItem& item = openMenu->items[size_t(i)];
             int top = ItemTop(*openMenu, i);
             if (!item.command) {
-                look::HLine(dc, 0, client.right - 1, top + kSeparatorHeight / 2, look::kWindowFrame);
+                look::HLine(dc, 0, client.right - 1, top + kSeparatorHeight / 2,
+                            look::kWindowFrame);
                 continue;
             }
             RECT r = controls::MakeRect(0, top, client.right, top + openMenu->itemHeight);
             bool lit = i == openMenu->selected;
-            if (lit)
-                look::Fill(dc, r, look::kHighlight);
+            if (lit) look::Fill(dc, r, look::kHighlight);
             SetTextColor(dc, !Enabled(item) ? look::kGrayText
                              : lit          ? look::kHighlightText
                                             : look::kMenuText);
@@ -155,8 +152,7 @@ void RegisterMenuClass() {
 }
 
 void Select(OpenMenu& menu, int index) {
-    if (menu.selected == index)
-        return;
+    if (menu.selected == index) return;
     menu.selected = index;
     InvalidateRect(menu.popup, nullptr, FALSE);
 }
@@ -226,8 +222,7 @@ bool MenuInput(OpenMenu& menu, MSG& msg) {
     case WM_MOUSEMOVE:
         if (msg.hwnd == menu.popup) {
             int index = ItemAt(menu, x, y);
-            if (index >= 0)
-                Select(menu, index);
+            if (index >= 0) Select(menu, index);
         }
         return true;
     case WM_LBUTTONDOWN:
@@ -236,10 +231,9 @@ bool MenuInput(OpenMenu& menu, MSG& msg) {
         if (msg.hwnd != menu.popup || ItemAt(menu, x, y) < 0) {
             RECT client;
             GetClientRect(menu.popup, &client);
-            bool insidePopup = msg.hwnd == menu.popup && x >= 0 && y >= 0 && x < client.right &&
-                               y < client.bottom;
-            if (!insidePopup)
-                menu.done = true; // a press outside the menu closes it
+            bool insidePopup =
+                msg.hwnd == menu.popup && x >= 0 && y >= 0 && x < client.right && y < client.bottom;
+            if (!insidePopup) menu.done = true; // a press outside the menu closes it
         } else {
             Select(menu, ItemAt(menu, x, y));
         }
@@ -252,8 +246,7 @@ bool MenuInput(OpenMenu& menu, MSG& msg) {
     case WM_RBUTTONUP:
         if (msg.hwnd == menu.popup) {
             int index = ItemAt(menu, x, y);
-            if (index >= 0 && Enabled(menu.items[size_t(index)]))
-                Choose(menu, index);
+            if (index >= 0 && Enabled(menu.items[size_t(index)])) Choose(menu, index);
         }
         return true;
     default:
@@ -268,8 +261,7 @@ void MenuHandler(HWND hwnd, bool byKeyboard) {
 } // namespace
 
 void InstallSystemMenu() {
-    if (!GetSystemMenuHandler())
-        SetSystemMenuHandler(MenuHandler);
+    if (!GetSystemMenuHandler()) SetSystemMenuHandler(MenuHandler);
 }
 
 bool MenuOpenFor(HWND hwnd) {
@@ -278,28 +270,24 @@ bool MenuOpenFor(HWND hwnd) {
 
 bool SystemCommandEnabled(HWND hwnd, UINT command) {
     for (const MenuItem& item : ItemsOf(hwnd))
-        if (item.command == (command & 0xFFF0))
-            return Enabled(item);
+        if (item.command == (command & 0xFFF0)) return Enabled(item);
     return true;
 }
 
 void ForgetSystemMenu(HWND hwnd) {
     auto found = M().ofWindow.find(hwnd);
-    if (found == M().ofWindow.end())
-        return;
+    if (found == M().ofWindow.end()) return;
     M().items.erase(found->second);
     M().ofWindow.erase(found);
 }
 
 void TrackSystemMenu(HWND hwnd, bool byKeyboard) {
-    if (openMenu || !IsWindow(hwnd))
-        return;
+    if (openMenu || !IsWindow(hwnd)) return;
     RegisterMenuClass();
     OpenMenu menu;
     menu.owner = hwnd;
     menu.items = ItemsOf(hwnd);
-    if (menu.items.empty())
-        return;
+    if (menu.items.empty()) return;
 
     // Size the pop-up to its longest item.
     HDC dc = GetDC(0);
@@ -313,8 +301,7 @@ void TrackSystemMenu(HWND hwnd, bool byKeyboard) {
             text = text.substr(0, tab);
         }
         int w = controls::TextWidth(dc, controls::WithoutMnemonic(text));
-        if (!shortcut.empty())
-            w += 24 + controls::TextWidth(dc, shortcut);
+        if (!shortcut.empty()) w += 24 + controls::TextWidth(dc, shortcut);
         width = std::max(width, w);
     }
     SelectObject(dc, old);
@@ -326,9 +313,9 @@ void TrackSystemMenu(HWND hwnd, bool byKeyboard) {
 
     RECT window;
     GetWindowRect(hwnd, &window);
-    Layout layout = LayoutFor(DWORD(GetWindowLong(hwnd, GWL_STYLE)),
-                              DWORD(GetWindowLong(hwnd, GWL_EXSTYLE)), window.right - window.left,
-                              window.bottom - window.top);
+    Layout layout =
+        LayoutFor(DWORD(GetWindowLong(hwnd, GWL_STYLE)), DWORD(GetWindowLong(hwnd, GWL_EXSTYLE)),
+                  window.right - window.left, window.bottom - window.top);
     int x = window.left + layout.systemMenuBox.left;
     int y = window.top + (layout.systemMenuBox.bottom > 0 ? layout.systemMenuBox.bottom + 1 : 0);
     int popupWidth = width + 20 + 2 * kBorder, popupHeight = height + 2 * kBorder;
@@ -342,11 +329,9 @@ void TrackSystemMenu(HWND hwnd, bool byKeyboard) {
         return;
     }
     HWND focus = GetFocus();
-    if (byKeyboard)
-        menu.selected = 0;
+    if (byKeyboard) menu.selected = 0;
     ShowWindow(menu.popup, SW_SHOWNOACTIVATE);
-    if (GetFocus() != focus && IsWindow(focus))
-        SetFocus(focus);
+    if (GetFocus() != focus && IsWindow(focus)) SetFocus(focus);
     SetCapture(menu.popup);
 
     ModalLoop loop;
@@ -356,13 +341,10 @@ void TrackSystemMenu(HWND hwnd, bool byKeyboard) {
     loop.preDispatch = [&menu](MSG& msg) { return MenuInput(menu, msg); };
     RunModalLoop(loop);
 
-    if (GetCapture() == menu.popup)
-        ReleaseCapture();
-    if (IsWindow(menu.popup))
-        DestroyWindow(menu.popup);
+    if (GetCapture() == menu.popup) ReleaseCapture();
+    if (IsWindow(menu.popup)) DestroyWindow(menu.popup);
     openMenu = nullptr;
-    if (menu.chosen && IsWindow(hwnd))
-        SendMessage(hwnd, WM_SYSCOMMAND, menu.chosen, 0);
+    if (menu.chosen && IsWindow(hwnd)) SendMessage(hwnd, WM_SYSCOMMAND, menu.chosen, 0);
 }
 
 void MoveInteractively(HWND hwnd, bool byMouse, LPARAM lParam) {
@@ -406,13 +388,11 @@ void MoveInteractively(HWND hwnd, bool byMouse, LPARAM lParam) {
             return true;
         case WM_LBUTTONUP:
         case WM_NCLBUTTONUP:
-            if (byMouse)
-                done = true;
+            if (byMouse) done = true;
             return true;
         case WM_LBUTTONDOWN:
         case WM_NCLBUTTONDOWN:
-            if (!byMouse)
-                done = true;
+            if (!byMouse) done = true;
             return true;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
@@ -448,27 +428,23 @@ void MoveInteractively(HWND hwnd, bool byMouse, LPARAM lParam) {
         }
     };
     RunModalLoop(loop);
-    if (GetCapture() == hwnd)
-        ReleaseCapture();
+    if (GetCapture() == hwnd) ReleaseCapture();
 }
 
 } // namespace user::nonclient
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
     using namespace user::nonclient;
-    if (!IsWindow(hwnd))
-        return 0;
+    if (!IsWindow(hwnd)) return 0;
     if (revert) {
         ForgetSystemMenu(hwnd);
         return 0;
     }
     auto& menus = M();
     auto found = menus.ofWindow.find(hwnd);
-    if (found != menus.ofWindow.end())
-        return found->second;
+    if (found != menus.ofWindow.end()) return found->second;
     HMENU handle = menus.next++;
-    if (menus.next < 0x7E00)
-        menus.next = 0x7E00;
+    if (menus.next < 0x7E00) menus.next = 0x7E00;
     menus.items[handle] = StandardItems();
     menus.ofWindow[hwnd] = handle;
     return handle;
@@ -477,23 +453,18 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
     using namespace user::nonclient;
     auto found = M().items.find(menu);
-    if (found == M().items.end())
-        return -1;
+    if (found == M().items.end()) return -1;
     auto& items = found->second;
     MenuItem* target = nullptr;
     if (flags & MF_BYPOSITION) {
-        if (item < items.size())
-            target = &items[item];
+        if (item < items.size()) target = &items[item];
     } else {
         for (MenuItem& candidate : items)
-            if (candidate.command && candidate.command == item)
-                target = &candidate;
+            if (candidate.command && candidate.command == item) target = &candidate;
     }
-    if (!target)
-        return -1;
+    if (!target) return -1;
     UINT previous = target->flags & (MF_GRAYED | MF_DISABLED);
     target->flags = flags & (MF_GRAYED | MF_DISABLED);
-    if (openMenu && openMenu->popup)
-        InvalidateRect(openMenu->popup, nullptr, FALSE);
+    if (openMenu && openMenu->popup) InvalidateRect(openMenu->popup, nullptr, FALSE);
     return BOOL(previous);
 }
