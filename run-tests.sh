@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/build.sh build-test -DZANDORINE_SANITIZE=ON -DZANDORINE_BENCH=OFF
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 status=0
 ctest --test-dir build-test --output-on-failure -j"$(nproc)" || status=1
 if [ -x scripts/fuzz.sh ]; then

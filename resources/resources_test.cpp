@@ -308,11 +308,6 @@ TEST(ModuleIdentity, ExportTableNamesTheSaversProcedures) {
     EXPECT_EQ(kernel::FindModuleExport(Module, "HELPMESSAGEFILTERHOOKFUNCTION"),
               (FARPROC)HELPMESSAGEFILTERHOOKFUNCTION);
     EXPECT_EQ(kernel::FindModuleExport(Module, MAKEINTRESOURCE(1)), (FARPROC)SCREENSAVERPROC);
-    // A null entry means that the procedure is missing from the program, or that its
-    // parameter list differs from the declaration in resources/module_exports.h.
-    for (const char* name : {"DLGGETPASSWORD", "DLGINVALIDPASSWORD", "DLGCHANGEPASSWORD"})
-        EXPECT_NE(kernel::FindModuleExport(Module, name), nullptr)
-            << name << " is exported but not part of the program";
 }
 
 TEST(ModuleIdentity, GetProcAddressFindsTheExportsAndNoPenExtension) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the settings-file fuzzer with clang (libFuzzer, address and undefined-behaviour
+# Builds the settings-file and WAVE-image fuzzers with clang (libFuzzer, address and undefined-behaviour
 # sanitizers) into build-fuzz/ and runs it for a bounded time.
 #   scripts/fuzz.sh [SECONDS]      (default 30)
 # Exits non-zero when the build fails or the fuzzer finds a crash.
@@ -31,3 +31,12 @@ printf '[a]\nx = 1\n[A]\nx=2\n\n[b]\n=y\nz\n[c' >"$out/corpus/lf.ini"
 
 "$out/profile_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
     -artifact_prefix="$out/" "$out/corpus"
+
+# The WAVE image reader behind sndPlaySound gets a shorter run of its own.
+"$clang" -std=c++20 -g -O1 -Wall -Wextra -fsanitize=fuzzer,address,undefined \
+    -fno-sanitize-recover=undefined -Iplatform/include -Iplatform \
+    platform/sound/wave_image_fuzz.cpp platform/sound/wave_image.cpp -o "$out/wave_fuzz"
+mkdir -p "$out/wave_corpus"
+cp resources/*.wav "$out/wave_corpus/"
+"$out/wave_fuzz" -max_total_time="$(( (seconds + 1) / 2 ))" -max_len=8192 -timeout=10 \
+    -artifact_prefix="$out/wave-" "$out/wave_corpus"

@@ -356,74 +356,79 @@ TEST(SetupDialog, HelpOpensTheSaversHelpFile) {
               (std::vector<std::string>{"viewer Zandorine Help", "active again yes", "ended 1"}));
 }
 
-// 100,000 random keys, characters and clicks: the dialog survives them, still answers,
-// and what OK then writes is within the settings' types.
+// 100,000 random keys, characters and clicks anywhere on and around the dialog: it
+// survives them, still answers, and what OK then writes is within the settings' types.
+// OK, Cancel and Help are disabled while the input runs, so that nothing ends the
+// dialog (Esc, Enter, Close on the system menu and Alt+F4 included) or opens help.
 TEST(SetupDialog, SurvivesRandomInput) {
     constexpr int kEvents = 100000, kPerIdle = 250;
     support::RunOptions options;
     options.commandLine = "/c";
     options.timeout = std::chrono::milliseconds(240000);
-    options.backend.quitAfterMs = 0;
     auto dialog = std::make_shared<HWND>(0);
     auto sent = std::make_shared<int>(0);
+    auto finishing = std::make_shared<int>(0);
     auto random = std::make_shared<std::mt19937>(20261220);
     options.idle = [=](support::Child& child) {
         auto& b = child.backend;
-        if (!*dialog) *dialog = GetActiveWindow();
+        if (!*dialog) {
+            *dialog = GetActiveWindow();
+            for (int id : {IDOK, IDCANCEL, 110})
+                EnableWindow(GetDlgItem(*dialog, id), FALSE);
+        }
         HWND d = *dialog;
         if (!IsWindow(d)) {
             child.report("dialog gone after " + std::to_string(*sent));
             b.requestQuit();
             return;
         }
+        b.postAt(b.nowMs() + 1, backend::Event{}); // every idle call goes on
         if (*sent >= kEvents) {
-            if (*sent == kEvents) {
-                ++*sent;
+            switch ((*finishing)++) {
+            case 0: // out of a menu, a list or a move that the input left open
+                b.key(VK_ESCAPE);
+                b.key(VK_ESCAPE);
+                b.click(0, 0);
+                return;
+            case 1: {
                 LRESULT defId = SendMessage(d, DM_GETDEFID, 0, 0);
                 child.report("answers " + std::to_string(LOWORD(defId)) + " " +
                              std::to_string(HIWORD(defId) == DC_HASDEFID));
-                ClickControl(child, d, IDOK); // closes an open list first, if one is open
+                EnableWindow(GetDlgItem(d, IDOK), TRUE);
                 ClickControl(child, d, IDOK);
-                b.postAt(b.nowMs() + 1, backend::Event{});
-            } else {
-                b.requestQuit();
+                return;
             }
-            return;
+            default:
+                b.requestQuit();
+                return;
+            }
         }
-        RECT frame, client;
+        RECT frame;
         GetWindowRect(d, &frame);
-        GetClientRect(d, &client);
-        POINT origin{0, 0};
-        ClientToScreen(d, &origin);
-        std::vector<RECT> avoid;
-        for (int id : {IDOK, IDCANCEL, 110})
-            avoid.push_back(ScreenRect(d, id));
         std::mt19937& rng = *random;
         auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
-        static const int keys[] = {VK_TAB,  VK_UP,    VK_DOWN,   VK_LEFT, VK_RIGHT,
-                                   VK_HOME, VK_END,   VK_DELETE, VK_BACK, VK_SPACE,
-                                   VK_F4,   VK_PRIOR, VK_NEXT,   VK_SHIFT};
-        static const char mnemonics[] = {'S', 'P', 'D', 'Q', 'X'};
+        static const int keys[] = {VK_TAB,   VK_UP,    VK_DOWN,  VK_LEFT,   VK_RIGHT,
+                                   VK_HOME,  VK_END,   VK_DELETE, VK_BACK,  VK_SPACE,
+                                   VK_F4,    VK_PRIOR, VK_NEXT,  VK_RETURN, VK_ESCAPE};
+        static const int altKeys[] = {VK_DOWN, VK_UP, VK_SPACE, VK_F4, 'S', 'P', 'M', 'C', 'X'};
         for (int i = 0; i < kPerIdle; ++i, ++*sent) {
             int kind = pick(100);
             if (kind < 30) {
-                b.key(keys[pick(int(sizeof keys / sizeof keys[0]))]);
+                bool shift = pick(4) == 0;
+                if (shift)
+                    b.keyDown(VK_SHIFT, backend::ModShift);
+                b.key(keys[pick(int(std::size(keys)))], shift ? backend::ModShift : 0);
+                if (shift)
+                    b.keyUp(VK_SHIFT);
             } else if (kind < 38) {
                 b.keyDown(VK_MENU, backend::ModAlt);
-                b.key(pick(2) ? VK_DOWN : mnemonics[pick(5)], backend::ModAlt);
+                b.key(altKeys[pick(int(std::size(altKeys)))], backend::ModAlt);
                 b.keyUp(VK_MENU);
             } else if (kind < 60) {
                 b.text(std::string(1, char(0x20 + pick(0xE0))));
             } else {
-                // Anywhere in the client area and a little around the window, but not on
-                // the buttons that end the dialog or open help, nor on the caption.
                 int x = frame.left - 20 + pick(frame.right - frame.left + 40);
-                int y = origin.y + pick(client.bottom + 20);
-                bool blocked = false;
-                for (const RECT& r : avoid)
-                    blocked |=
-                        x >= r.left - 2 && x < r.right + 2 && y >= r.top - 2 && y < r.bottom + 2;
-                if (blocked) continue;
+                int y = frame.top - 20 + pick(frame.bottom - frame.top + 40);
                 int press = pick(10);
                 if (press < 7)
                     b.click(x, y);
@@ -433,11 +438,9 @@ TEST(SetupDialog, SurvivesRandomInput) {
                     b.buttonUp(x, y);
             }
         }
-        b.buttonUp(frame.left - 10, frame.top - 10); // no press outlives its batch
     };
     options.after = [](support::Child& child, int code) {
-        child.report(child.backend.quitRequested() ? "kept running"
-                                                   : "ended " + std::to_string(code));
+        child.report(child.backend.quitRequested() ? "kept running" : "ended " + std::to_string(code));
     };
     support::RunResult result = support::RunModuleInChild(options);
     ASSERT_TRUE(result.ok(1)) << result.describe();
@@ -445,9 +448,11 @@ TEST(SetupDialog, SurvivesRandomInput) {
     auto written = WrittenSettings(result);
     ASSERT_EQ(written.size(), 9u);
     auto isNumber = [](const std::string& text) {
-        if (text.empty() || text.size() > 5) return false;
+        if (text.empty() || text.size() > 5)
+            return false;
         for (char c : text)
-            if (c < '0' || c > '9') return false;
+            if (c < '0' || c > '9')
+                return false;
         return std::stoi(text) <= 65535;
     };
     for (const char* key : {"Line1", "Line2", "Line3"})

@@ -101,6 +101,17 @@ class Backend {
     virtual Framebuffer framebuffer(NativeWindowId id) = 0;
     // Shows the given parts of the framebuffer on the screen.
     virtual void present(NativeWindowId id, const std::vector<PixelRect>& changed) = 0;
+    // Optional: has the display server draw a one-pixel solid line straight onto the
+    // window on the screen, from (x0, y0) up to but not including (x1, y1), inside `clip`
+    // (window pixels). A few line requests cost far less than presenting the tiles a long
+    // line crosses. The caller draws the same line into the framebuffer as well (so that
+    // later presents and exposures show it) but need not present it. Returns false when
+    // the backend cannot draw this line itself; the caller then presents it as usual.
+    virtual bool drawLine(NativeWindowId id, int x0, int y0, int x1, int y1,
+                          const PixelRect& clip, uint32_t rgb) {
+        (void)id, (void)x0, (void)y0, (void)x1, (void)y1, (void)clip, (void)rgb;
+        return false;
+    }
 
     // ---- input
     // Waits for the next event until `deadlineMs` (on the backend's clock; UINT32_MAX means

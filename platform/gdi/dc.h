@@ -4,6 +4,8 @@
 #include "gdi/geometry.h"
 #include "win16.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace gdi {
@@ -31,9 +33,13 @@ struct DeviceContext {
     DcState state;
     std::vector<DcState> saved; // SaveDC
 
-    // Device coordinates of a logical point.
-    int deviceX(int x) const { return originX + state.viewportX + x; }
-    int deviceY(int y) const { return originY + state.viewportY + y; }
+    // Device coordinates of a logical point, kept far from overflowing when the program
+    // passes huge values (drawing clips them away anyway).
+    int deviceX(int x) const { return Clamp(int64_t(originX) + state.viewportX + x); }
+    int deviceY(int y) const { return Clamp(int64_t(originY) + state.viewportY + y); }
+    static int Clamp(int64_t v) {
+        return int(std::clamp<int64_t>(v, -(int64_t(1) << 29), int64_t(1) << 29));
+    }
 };
 
 DeviceContext* FindDC(HDC dc);

@@ -1,5 +1,6 @@
 // GDI through its C-style interface, drawing into headless windows.
 #include "gdi/object_counts.h"
+#include "gdi/tile_map.h"
 #include "user/platform_reset.h"
 #include "win16.h"
 
@@ -148,6 +149,49 @@ TEST_F(Gdi, PresentSendsOnlyWhatChanged) {
     // Nothing new drawn: nothing presented.
     PeekMessage(&msg, 0, 0, 0, PM_REMOVE);
     EXPECT_EQ(headless->presentCount(), presents + 1);
+}
+
+TEST(GdiLines, LinesTheBackendDrawsGoIntoTheFrameButAreNotPresented) {
+    backend::headless::Options options;
+    options.drawsLines = true;
+    auto& headless = user::ResetPlatform(options);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.lpszClassName = "Lines";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND w =
+        CreateWindowEx(0, "Lines", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, 0, 0, 1, nullptr);
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
+        DispatchMessage(&msg);
+    int presents = headless.presentCount();
+    HDC dc = GetDC(w);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveTo(dc, 10, 10);
+    LineTo(dc, 150, 90);
+    MoveTo(dc, -40000, 50); // beyond what a display server takes: presented as tiles
+    LineTo(dc, 40000, 50);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    ReleaseDC(w, dc);
+    ASSERT_EQ(headless.drawnLines().size(), 1u);
+    const auto& line = headless.drawnLines()[0];
+    EXPECT_EQ(line.x0, 10);
+    EXPECT_EQ(line.y1, 90);
+    EXPECT_EQ(line.rgb, 0x0000FFu);
+    EXPECT_EQ(line.clip.width, 200);
+    auto fb = headless.framebuffer(headless.windows()[0].id);
+    EXPECT_EQ(fb.pixels[10 * fb.pitch + 10], 0x0000FFu); // in the frame as well
+    PeekMessage(&msg, 0, 0, 0, PM_REMOVE);
+    ASSERT_EQ(headless.presentCount(), presents + 1);
+    for (const auto& r : headless.lastPresented(headless.windows()[0].id)) {
+        // Only the tiles of the long horizontal line at y = 50.
+        EXPECT_LE(r.y, 50);
+        EXPECT_GT(r.y + r.height, 50);
+        EXPECT_LE(r.height, gdi::TileMap::kTile);
+    }
+    user::ResetPlatform();
 }
 
 TEST_F(Gdi, TextHasRealMetricsAndDrawTextUnderlinesTheMnemonic) {

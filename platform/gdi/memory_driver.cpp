@@ -7,10 +7,22 @@ namespace gdi {
 void MemoryDriver::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip,
                         uint32_t rgb) {
     if (!framebuffer_.pixels) return;
-    LineSpan span = ClipLine(x0, y0, x1, y1, Intersect(clip, bounds()));
+    const Rect visible = Intersect(clip, bounds());
+    LineSpan span = ClipLine(x0, y0, x1, y1, visible);
     if (span.count == 0) return;
     uint32_t* pixels = framebuffer_.pixels;
     const int pitch = framebuffer_.pitch;
+    // Display servers take 16-bit coordinates; farther lines are presented as tiles.
+    constexpr int64_t kLimit = 32767;
+    auto fits = [](int64_t v) { return v >= -kLimit && v <= kLimit; };
+    if (fits(x0) && fits(y0) && fits(x1) && fits(y1) &&
+        backend::current().drawLine(
+            id_, int(x0), int(y0), int(x1), int(y1),
+            backend::PixelRect{visible.left, visible.top, visible.width(), visible.height()},
+            rgb)) {
+        WalkLine(span, [&](int x, int y) { pixels[size_t(y) * pitch + x] = rgb; });
+        return;
+    }
     WalkLine(span, [&](int x, int y) {
         pixels[size_t(y) * pitch + x] = rgb;
         tiles_.mark(x, y);

@@ -1,5 +1,7 @@
 // The driver that rasterises into a framebuffer in memory and marks the tiles it
-// touches.
+// touches. A line that the backend can have the display server draw on the screen by
+// itself goes into the framebuffer too but marks no tiles: a few line requests cost far
+// less than presenting the tiles a long line crosses.
 #pragma once
 
 #include "backend/backend.h"
@@ -10,8 +12,9 @@ namespace gdi {
 
 class MemoryDriver final : public Driver {
   public:
-    MemoryDriver(const backend::Framebuffer& framebuffer, TileMap& tiles)
-        : framebuffer_(framebuffer), tiles_(tiles) {}
+    MemoryDriver(backend::NativeWindowId id, const backend::Framebuffer& framebuffer,
+                 TileMap& tiles)
+        : id_(id), framebuffer_(framebuffer), tiles_(tiles) {}
 
     void line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip,
               uint32_t rgb) override;
@@ -27,6 +30,7 @@ class MemoryDriver final : public Driver {
     Rect bounds() const { return Rect{0, 0, framebuffer_.width, framebuffer_.height}; }
     uint32_t* at(int x, int y) { return framebuffer_.pixels + size_t(y) * framebuffer_.pitch + x; }
 
+    backend::NativeWindowId id_;
     const backend::Framebuffer& framebuffer_; // owned by the surface, refreshed there
     TileMap& tiles_;
 };

@@ -5,7 +5,7 @@
 namespace gdi {
 
 Surface::Surface(backend::NativeWindowId id) : id_(id) {
-    driver_ = std::make_unique<MemoryDriver>(framebuffer_, tiles_);
+    driver_ = std::make_unique<MemoryDriver>(id_, framebuffer_, tiles_);
     refresh();
 }
 

@@ -390,6 +390,32 @@ TEST_F(WindowManager, ModalLoopDisablesTheOwnerAndKeepsTimersRunning) {
     EXPECT_EQ(GetActiveWindow(), owner);
 }
 
+TEST_F(WindowManager, FocusFallsBackToTheParentOfAChildThatGoes) {
+    HWND top = Popup();
+    HWND a = Child(top, 1, 0, 0, 10, 10);
+    HWND b = Child(top, 2, 20, 0, 10, 10);
+    EXPECT_EQ(SetFocus(a), top);
+    ShowWindow(a, SW_HIDE);
+    EXPECT_EQ(GetFocus(), top);
+    SetFocus(b);
+    DestroyWindow(b);
+    EXPECT_EQ(GetFocus(), top);
+    EXPECT_EQ(GetActiveWindow(), top);
+}
+
+TEST_F(WindowManager, ClicksOnADisabledOwnerBringTheModalWindowForward) {
+    HWND owner = Popup(WS_POPUP | WS_VISIBLE, 300, 200);
+    HWND modal = Popup(WS_POPUP | WS_VISIBLE, 50, 40, owner);
+    EnableWindow(owner, FALSE);
+    SetActiveWindow(owner); // the desktop put the owner in front
+    Pump();
+    logged.clear();
+    headless->click(200, 150); // on the owner, outside the modal window
+    Pump();
+    EXPECT_TRUE(MessagesOf(owner, {WM_LBUTTONDOWN, WM_LBUTTONUP}).empty());
+    EXPECT_EQ(GetActiveWindow(), modal);
+}
+
 TEST_F(WindowManager, WindowWordsLongsAndText) {
     WNDCLASS wc{};
     wc.lpfnWndProc = RecordingProc;

@@ -132,6 +132,7 @@ void HeadlessBackend::raiseWindow(NativeWindowId id) {
     if (!find(id)) return;
     stacking_.erase(std::remove(stacking_.begin(), stacking_.end(), id), stacking_.end());
     stacking_.push_back(id);
+    if (find(id)->info.spec.visible) focused_ = id;
 }
 
 Framebuffer HeadlessBackend::framebuffer(NativeWindowId id) {
@@ -148,6 +149,14 @@ void HeadlessBackend::present(NativeWindowId id, const std::vector<PixelRect>& c
     ++totalPresents_;
     n->lastPresented = changed;
     if (options_.keepPresentHistory) n->history.push_back(changed);
+}
+
+bool HeadlessBackend::drawLine(NativeWindowId id, int x0, int y0, int x1, int y1,
+                               const PixelRect& clip, uint32_t rgb) {
+    const Native* n = find(id);
+    if (!options_.drawsLines || !n || !n->info.spec.visible) return false;
+    lines_.push_back(LineRecord{id, x0, y0, x1, y1, clip, rgb});
+    return true;
 }
 
 // ---- input

@@ -51,6 +51,17 @@ struct Options {
     bool keepPresentHistory = false;
     // The audio log keeps this many records, dropping the oldest (0: no limit).
     size_t audioLogLimit = 4096;
+    // Take drawLine requests, as a display server that draws lines itself would, and
+    // record them (drawnLines). Off: lines are presented with the framebuffer.
+    bool drawsLines = false;
+};
+
+// A line handed to drawLine.
+struct LineRecord {
+    NativeWindowId id = 0;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    PixelRect clip;
+    uint32_t rgb = 0;
 };
 
 // One call of playAudio or stopAudio, at virtual time `timeMs`.
@@ -85,6 +96,8 @@ class HeadlessBackend : public Backend {
     void raiseWindow(NativeWindowId id) override;
     Framebuffer framebuffer(NativeWindowId id) override;
     void present(NativeWindowId id, const std::vector<PixelRect>& changed) override;
+    bool drawLine(NativeWindowId id, int x0, int y0, int x1, int y1, const PixelRect& clip,
+                  uint32_t rgb) override;
     bool waitEvent(Event& out, uint32_t deadlineMs) override;
     void cursorPos(int& x, int& y) override;
     void setCursorPos(int x, int y) override;
@@ -141,6 +154,8 @@ class HeadlessBackend : public Backend {
     bool writePng(NativeWindowId id, const std::string& path) const;
     bool cursorVisible() const { return cursorVisible_; }
 
+    const std::vector<LineRecord>& drawnLines() const { return lines_; }
+
     const std::deque<AudioRecord>& audioLog() const { return audio_; }
     // Whether a clip started by playAudio is still sounding at virtual time `timeMs`.
     bool audioPlayingAt(uint32_t timeMs) const;
@@ -179,6 +194,7 @@ class HeadlessBackend : public Backend {
     bool quitRequested_ = false;
     int totalPresents_ = 0;
     std::deque<AudioRecord> audio_;
+    std::vector<LineRecord> lines_;
 };
 
 // The installed backend as a headless one, or null when another kind is installed.

@@ -9,6 +9,7 @@
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_keys.h"
 #include "backend/sdl/x11_error_trap.h"
+#include "backend/sdl/x11_lines.h"
 #include "backend/sdl/x11_window.h"
 
 #include <SDL.h>
@@ -35,6 +36,9 @@ struct NativeWindow {
     SDL_Surface* surface = nullptr; // cached; invalid after a resize
     // Used instead of the surface when its pixels are not 0x00RRGGBB words.
     std::vector<uint32_t> shadow;
+    // Lines drawn by the X server; made on the first line.
+    std::unique_ptr<sdl::X11Lines> lines;
+    bool linesTried = false;
 };
 
 class SdlBackend final : public Backend {
@@ -42,9 +46,11 @@ class SdlBackend final : public Backend {
     SdlBackend() { SDL_StartTextInput(); }
 
     ~SdlBackend() override {
-        audio_.stop();
-        for (auto& [id, native] : windows_)
+        audio_.reset(); // stops the sound at once and closes the device
+        for (auto& [id, native] : windows_) {
+            native.lines.reset();
             SDL_DestroyWindow(native.window);
+        }
         windows_.clear();
         SDL_Quit();
     }
@@ -64,6 +70,8 @@ class SdlBackend final : public Backend {
     void raiseWindow(NativeWindowId id) override;
     Framebuffer framebuffer(NativeWindowId id) override;
     void present(NativeWindowId id, const std::vector<PixelRect>& changed) override;
+    bool drawLine(NativeWindowId id, int x0, int y0, int x1, int y1, const PixelRect& clip,
+                  uint32_t rgb) override;
 
     bool waitEvent(Event& out, uint32_t deadlineMs) override;
     void cursorPos(int& x, int& y) override {
@@ -77,9 +85,9 @@ class SdlBackend final : public Backend {
         return focus ? idOf(SDL_GetWindowID(focus)) : 0;
     }
 
-    void playAudio(const AudioClip& clip) override { audio_.play(clip); }
-    void stopAudio() override { audio_.stop(); }
-    bool audioPlaying() override { return audio_.playing(); }
+    void playAudio(const AudioClip& clip) override { audio_->play(clip); }
+    void stopAudio() override { audio_->stop(); }
+    bool audioPlaying() override { return audio_->playing(); }
 
   private:
     NativeWindow* find(NativeWindowId id) {
@@ -95,6 +103,7 @@ class SdlBackend final : public Backend {
     void focusTopmostVisible();
     void raiseInOrder(NativeWindowId id);
     SDL_Surface* surfaceOf(NativeWindow& native);
+    void flushLines();
     void fillFromDesktop(NativeWindowId id, int x, int y);
     bool translate(const SDL_Event& event, Event& out);
     NativeWindowId targetOf(uint32_t sdlWindowId) const;
@@ -105,7 +114,8 @@ class SdlBackend final : public Backend {
     NativeWindowId nextId_ = 1;
     NativeWindowId focused_ = 0;
     std::vector<SDL_Rect> rects_; // reused by present
-    sdl::AudioOutput audio_;
+    bool linesPending_ = false;   // lines drawn since the last wait
+    std::unique_ptr<sdl::AudioOutput> audio_ = std::make_unique<sdl::AudioOutput>();
 };
 
 SDL_Rect SdlBackend::displayBounds() {
@@ -180,6 +190,7 @@ void SdlBackend::destroyWindow(NativeWindowId id) {
     if (!native) return;
     const bool hadFocus = focused_ == id;
     bySdlId_.erase(SDL_GetWindowID(native->window));
+    native->lines.reset();
     SDL_DestroyWindow(native->window);
     windows_.erase(id);
     std::erase(stacking_, id);
@@ -311,7 +322,40 @@ NativeWindowId SdlBackend::targetOf(uint32_t sdlWindowId) const {
     return stacking_.empty() ? 0 : stacking_.back();
 }
 
+bool SdlBackend::drawLine(NativeWindowId id, int x0, int y0, int x1, int y1, const PixelRect& clip,
+                          uint32_t rgb) {
+    NativeWindow* native = find(id);
+    // An unmapped window keeps nothing the server draws, and a window with a shadow
+    // buffer has pixel values other than 0x00RRGGBB.
+    if (!native || !native->visible || !native->shadow.empty()) return false;
+    SDL_Surface* surface = surfaceOf(*native);
+    if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888) return false;
+    if (!native->linesTried) {
+        native->linesTried = true;
+        Display* display = nullptr;
+        ::Window xwindow = 0;
+        if (X11Handles(native->window, display, xwindow))
+            native->lines = std::make_unique<sdl::X11Lines>(display, xwindow);
+    }
+    if (!native->lines) return false;
+    const int left = std::max(clip.x, 0), top = std::max(clip.y, 0);
+    const int right = std::min(clip.x + clip.width, surface->w);
+    const int bottom = std::min(clip.y + clip.height, surface->h);
+    const PixelRect inside{left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+    if (!native->lines->draw(x0, y0, x1, y1, inside, rgb)) return false;
+    linesPending_ = true;
+    return true;
+}
+
+void SdlBackend::flushLines() {
+    if (!linesPending_) return;
+    linesPending_ = false;
+    for (auto& [id, native] : windows_)
+        if (native.lines) native.lines->flush();
+}
+
 bool SdlBackend::waitEvent(Event& out, uint32_t deadlineMs) {
+    flushLines(); // what was drawn shows before the program sleeps
     for (;;) {
         SDL_Event event;
         int got;

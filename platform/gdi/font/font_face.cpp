@@ -107,6 +107,7 @@ FontFace::FontFace(const std::string& file, bool bitmap, int pixelSize, bool bol
         char32_t code = UnicodeFromAnsi(uint8_t(byte));
         if (code < 0x20 || code == 0x7F) continue; // control characters draw nothing
         FT_UInt index = FT_Get_Char_Index(face, code);
+        if (index == 0) index = FT_Get_Char_Index(face, LookAlike(code));
         if (index == 0) index = question;
         if (FT_Load_Glyph(face, index, flags) != 0) continue;
         FT_GlyphSlot slot = face->glyph;

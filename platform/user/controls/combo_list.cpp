@@ -170,6 +170,9 @@ HWND CreateComboList(HWND combo) {
         ls = Find(list);
         if (ls && ls->scroll) SetScrollRange(ls->scroll, SB_CTL, 0, count - rows, FALSE);
     }
+    // The combo box knows its list before the list shows, so that the dialog keeps the
+    // activation while it is shown.
+    if ((state = FindCombo(combo))) state->list = list;
     ComboListFollowSelection(list);
     // Shown without taking the activation from the dialog: the keyboard stays with the
     // combo box.
@@ -207,10 +210,6 @@ LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY:
         States().erase(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_ACTIVATEAPP:
-        // The program lost the keyboard to another one: the list goes, as a menu does.
-        if (!wParam) ComboCloseUp(list->combo);
-        return 0;
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE; // clicking the list leaves the dialog active
     case WM_PAINT:

@@ -111,7 +111,8 @@ void DropDown(HWND hwnd, ComboState& state) {
     NotifyParent(hwnd, CBN_DROPDOWN);
     ComboState* again = FindCombo(hwnd);
     if (!again || again->list) return;
-    again->list = CreateComboList(hwnd);
+    HWND list = CreateComboList(hwnd);
+    if ((again = FindCombo(hwnd))) again->list = list;
     Redraw(hwnd);
 }
 

@@ -219,10 +219,16 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
         case VK_RETURN:
             PressDefault(dialog);
             return TRUE;
-        case VK_ESCAPE:
-            SendMessage(dialog, WM_COMMAND, IDCANCEL,
-                        MAKELPARAM(GetDlgItem(dialog, IDCANCEL), BN_CLICKED));
+        case VK_ESCAPE: {
+            // Esc is the Cancel button, which a dialog may lack but which, disabled,
+            // takes no Esc either.
+            HWND cancel = GetDlgItem(dialog, IDCANCEL);
+            if (cancel && !IsWindowEnabled(cancel))
+                user::controls::Beep();
+            else
+                SendMessage(dialog, WM_COMMAND, IDCANCEL, MAKELPARAM(cancel, BN_CLICKED));
             return TRUE;
+        }
         default:
             break;
         }

@@ -191,9 +191,12 @@ bool MenuInput(OpenMenu& menu, MSG& msg) {
             Choose(menu, menu.selected);
             break;
         case VK_ESCAPE:
-        case VK_MENU:
         case VK_F10:
             menu.done = true;
+            break;
+        case VK_MENU:
+            // Alt itself does not close the menu: the desktop may report it held again
+            // when the menu's window takes the keyboard.
             break;
         default:
             if (msg.message == WM_SYSKEYDOWN || (msg.wParam >= 'A' && msg.wParam <= 'Z'))
