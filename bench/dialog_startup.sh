@@ -31,6 +31,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
+[[ -e /tmp/.X${display#:}-lock ]] && { echo "dialog_startup: display $display is in use by another X server" >&2; exit 2; }
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do

@@ -310,6 +310,8 @@ TEST(SetupDialog, AFailedWriteSaysWhereAndKeepsTheDialogOpen) {
             // The box's text is control -1 (its icon is -2).
             std::string text = Text(*box, -1);
             std::string path = child.settingsDir.string() + "/control.ini";
+            child.report(std::string("exclamation icon ") +
+                         (SendDlgItemMessage(*box, -2, STM_GETICON, 0, 0) ? "shown" : "missing"));
             child.report(std::string("names the file ") +
                          (text.find(path) != std::string::npos ? "yes" : "no: " + text));
             child.backend.key(VK_RETURN);
@@ -323,10 +325,11 @@ TEST(SetupDialog, AFailedWriteSaysWhereAndKeepsTheDialogOpen) {
     };
     support::RunResult result = RunSetup(run);
     ASSERT_TRUE(result.ok(1)) << result.describe();
-    ASSERT_GE(result.lines.size(), 3u) << result.describe();
+    ASSERT_GE(result.lines.size(), 4u) << result.describe();
     EXPECT_EQ(result.lines[0], "box shown Zandorine Setup");
-    EXPECT_EQ(result.lines[1], "names the file yes");
-    EXPECT_EQ(result.lines[2], "box gone yes, dialog open yes, count 8");
+    EXPECT_EQ(result.lines[1], "exclamation icon shown");
+    EXPECT_EQ(result.lines[2], "names the file yes");
+    EXPECT_EQ(result.lines[3], "box gone yes, dialog open yes, count 8");
     EXPECT_EQ(result.settingsDir->read("CONTROL.INI"), stored);
 }
 
@@ -407,19 +410,17 @@ TEST(SetupDialog, SurvivesRandomInput) {
         GetWindowRect(d, &frame);
         std::mt19937& rng = *random;
         auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
-        static const int keys[] = {VK_TAB,   VK_UP,    VK_DOWN,  VK_LEFT,   VK_RIGHT,
-                                   VK_HOME,  VK_END,   VK_DELETE, VK_BACK,  VK_SPACE,
-                                   VK_F4,    VK_PRIOR, VK_NEXT,  VK_RETURN, VK_ESCAPE};
+        static const int keys[] = {VK_TAB,  VK_UP,    VK_DOWN,   VK_LEFT,   VK_RIGHT,
+                                   VK_HOME, VK_END,   VK_DELETE, VK_BACK,   VK_SPACE,
+                                   VK_F4,   VK_PRIOR, VK_NEXT,   VK_RETURN, VK_ESCAPE};
         static const int altKeys[] = {VK_DOWN, VK_UP, VK_SPACE, VK_F4, 'S', 'P', 'M', 'C', 'X'};
         for (int i = 0; i < kPerIdle; ++i, ++*sent) {
             int kind = pick(100);
             if (kind < 30) {
                 bool shift = pick(4) == 0;
-                if (shift)
-                    b.keyDown(VK_SHIFT, backend::ModShift);
+                if (shift) b.keyDown(VK_SHIFT, backend::ModShift);
                 b.key(keys[pick(int(std::size(keys)))], shift ? backend::ModShift : 0);
-                if (shift)
-                    b.keyUp(VK_SHIFT);
+                if (shift) b.keyUp(VK_SHIFT);
             } else if (kind < 38) {
                 b.keyDown(VK_MENU, backend::ModAlt);
                 b.key(altKeys[pick(int(std::size(altKeys)))], backend::ModAlt);
@@ -440,7 +441,8 @@ TEST(SetupDialog, SurvivesRandomInput) {
         }
     };
     options.after = [](support::Child& child, int code) {
-        child.report(child.backend.quitRequested() ? "kept running" : "ended " + std::to_string(code));
+        child.report(child.backend.quitRequested() ? "kept running"
+                                                   : "ended " + std::to_string(code));
     };
     support::RunResult result = support::RunModuleInChild(options);
     ASSERT_TRUE(result.ok(1)) << result.describe();
@@ -448,11 +450,9 @@ TEST(SetupDialog, SurvivesRandomInput) {
     auto written = WrittenSettings(result);
     ASSERT_EQ(written.size(), 9u);
     auto isNumber = [](const std::string& text) {
-        if (text.empty() || text.size() > 5)
-            return false;
+        if (text.empty() || text.size() > 5) return false;
         for (char c : text)
-            if (c < '0' || c > '9')
-                return false;
+            if (c < '0' || c > '9') return false;
         return std::stoi(text) <= 65535;
     };
     for (const char* key : {"Line1", "Line2", "Line3"})

@@ -4,9 +4,13 @@
 // A line covers the pixels from its start point up to, but not including, its end
 // point, one per step along the major axis. On the minor axis the pixel at step i of a
 // line with major length d and minor length m is offset by floor((2 m i + d) / (2 d)):
-// the nearest pixel to the ideal line, halves rounded away from the start. Clipping
-// computes the first visible step exactly, so a clipped line covers the same pixels
-// inside the clip as the unclipped one would, however far its end points lie outside.
+// the nearest pixel to the ideal line, halves rounded away from the start. These are
+// the pixels an X server draws for a thin line with CapNotLast (checked against Xvfb
+// with line_raster_x11_check_main.cpp), so a line that the server draws on the screen
+// and the same line in our framebuffer match pixel for pixel.
+//
+// Clipping computes the first visible step exactly, so a clipped line covers the same
+// pixels inside the clip as the unclipped one would, however far its end points lie.
 #pragma once
 
 #include "gdi/geometry.h"

@@ -1,5 +1,8 @@
 // Window classes.
+#include "user/internal.h"
 #include "user/user_state.h"
+
+#include <algorithm>
 
 #include <strings.h>
 

@@ -9,8 +9,6 @@
 
 namespace user {
 
-std::shared_ptr<WindowClass> FindClass(LPCSTR name);
-
 void CreateNative(Window& w) {
     backend::NativeWindowSpec spec;
     spec.x = w.x;

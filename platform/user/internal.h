@@ -4,7 +4,13 @@
 #include "backend/backend.h"
 #include "user/window.h"
 
+#include <memory>
+
 namespace user {
+
+// ---- classes
+// The registered class of that name, compared without regard to case; null for none.
+std::shared_ptr<WindowClass> FindClass(LPCSTR name);
 
 // ---- painting
 void Invalidate(Window& window, const gdi::Rect* clientRect, bool erase);

@@ -4,6 +4,8 @@
 #include "user/nonclient/nonclient.h"
 #include "user/user_state.h"
 
+#include <algorithm>
+
 // The frame comes from the non-client module; a program linked without it has
 // frameless windows.
 namespace user::nonclient {

@@ -80,7 +80,8 @@ TEST(WindowManagerRandom, InvariantsHoldAndNothingLeaks) {
             headless.moveMouse(pick(700), pick(500));
             break;
         case 10:
-            headless.key(pick(2) ? VK_TAB : 'A' + pick(26), pick(2) ? unsigned(backend::ModAlt) : 0u);
+            headless.key(pick(2) ? VK_TAB : 'A' + pick(26),
+                         pick(2) ? unsigned(backend::ModAlt) : 0u);
             headless.text("x");
             break;
         case 11:

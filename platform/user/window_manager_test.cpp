@@ -172,6 +172,56 @@ TEST_F(WindowManager, TimersTickAtTheirPeriodInVirtualTimeWithoutPilingUp) {
         EXPECT_NE(msg.message, WM_TIMER);
 }
 
+int timerProcCalls = 0;
+void CALLBACK CountingTimerProc(HWND, UINT message, UINT, DWORD) {
+    timerProcCalls += message == WM_TIMER;
+}
+
+TEST_F(WindowManager, TimerWithProcedureCallsItOnDispatch) {
+    timerProcCalls = 0;
+    UINT id = SetTimer(0, 0, 10, FARPROC(CountingTimerProc));
+    ASSERT_NE(id, 0);
+    MSG msg;
+    while (timerProcCalls < 3 && GetMessage(&msg, 0, 0, 0))
+        DispatchMessage(&msg);
+    EXPECT_EQ(timerProcCalls, 3);
+    EXPECT_EQ(headless->nowMs(), 30u);
+    EXPECT_TRUE(KillTimer(0, id));
+}
+
+TEST_F(WindowManager, PaintComesWhenTheQueueIsEmptyParentsFirst) {
+    HWND top = Popup();
+    HWND child = Child(top, 1, 10, 10, 30, 30);
+    PostMessage(top, WM_USER, 0, 0);
+    logged.clear();
+    Pump();
+    auto order = [&] {
+        std::vector<Logged> list;
+        for (const Logged& l : logged)
+            if (l.message == WM_PAINT || l.message == WM_ERASEBKGND || l.message == WM_USER)
+                list.push_back({l.hwnd, l.message, 0});
+        return list;
+    };
+    EXPECT_EQ(order(), (std::vector<Logged>{{top, WM_USER, 0},
+                                            {top, WM_PAINT, 0},
+                                            {top, WM_ERASEBKGND, 0},
+                                            {child, WM_PAINT, 0},
+                                            {child, WM_ERASEBKGND, 0}}));
+    // Painted: nothing more to paint until something is invalidated. Invalidating the
+    // parent where the child lies repaints the child as well; elsewhere it does not.
+    logged.clear();
+    Pump();
+    EXPECT_TRUE(order().empty());
+    RECT overChild{15, 15, 20, 20}, besideChild{100, 50, 120, 60};
+    InvalidateRect(top, &besideChild, TRUE);
+    Pump();
+    EXPECT_EQ(MessagesOf(child, {WM_PAINT}).size(), 0u);
+    InvalidateRect(top, &overChild, FALSE);
+    Pump();
+    EXPECT_EQ(MessagesOf(child, {WM_PAINT}).size(), 1u);
+    EXPECT_EQ(MessagesOf(top, {WM_PAINT}).size(), 2u);
+}
+
 TEST_F(WindowManager, RegisteredMessagesAreSharedByName) {
     UINT a = RegisterWindowMessage("ScreenSaver.Zandorine");
     UINT b = RegisterWindowMessage("SCREENSAVER.zandorine");

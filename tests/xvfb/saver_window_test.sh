@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The saver on a real X server: `zandrin /s` covers the screen, draws its trails over
 # the desktop image (Clear Screen off) or over black (Clear Screen on), and ends with
-# exit code 0 on a key press or a mouse movement of more than 3 pixels, but not on a
-# smaller one.
+# exit code 0 on a key press, a mouse button (after nudging the cursor one pixel right
+# and up) or a mouse movement of more than 3 pixels, but not on a smaller one.
 #
 #   saver_window_test.sh ZANDRIN BUILD_DIR
 #
@@ -23,7 +23,7 @@ red='#FF0000' green='#00FF00' yellow='#FFFF00'
 
 xvfb_start :55 1024x768
 set_desktop_colour "$desktop"
-mkdir -p -m 700 "$xvfb_work/runtime"
+mkdir -m 700 "$xvfb_work/runtime"
 export XDG_RUNTIME_DIR=$xvfb_work/runtime
 export SDL_AUDIODRIVER=dummy
 
@@ -75,4 +75,13 @@ DISPLAY=$xvfb_display xdotool key space
 wait_exit 5
 [[ $exit_code == 0 ]] || fail "cleared: after a key the exit was '$exit_code', not 0"
 echo "cleared: a key ended it with 0"
+
+# --- A mouse button: the cursor nudge moves the pointer, then the saver ends.
+run_saver button 1
+DISPLAY=$xvfb_display xdotool click 1
+wait_exit 5
+[[ $exit_code == 0 ]] || fail "button: after a click the exit was '$exit_code', not 0"
+eval "$(DISPLAY=$xvfb_display xdotool getmouselocation --shell)"
+[[ $X,$Y == 513,383 ]] || fail "button: the cursor stands at $X,$Y, not nudged to 513,383"
+echo "button: a click nudged the cursor from 512,384 to $X,$Y and ended it with 0"
 echo PASS

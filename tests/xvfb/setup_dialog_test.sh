@@ -19,7 +19,7 @@ mkdir -p "$shots"
 desktop='#3A6EA5'
 xvfb_start :55 1024x768
 set_desktop_colour "$desktop"
-mkdir -p -m 700 "$xvfb_work/runtime" "$xvfb_work/windir"
+mkdir -m 700 "$xvfb_work/runtime" && mkdir "$xvfb_work/windir"
 export XDG_RUNTIME_DIR=$xvfb_work/runtime SDL_AUDIODRIVER=dummy
 
 ZANDORINE_WINDIR=$xvfb_work/windir start_program dialog "$zandrin" /c

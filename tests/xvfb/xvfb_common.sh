@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the real-window tests: an Xvfb of their own, a settings folder, a run of
 # the program, screenshots and colour counts. Sourced, not run.
 #
@@ -106,6 +107,7 @@ running() { kill -0 "$program_pid" 2>/dev/null; }
 # the program.)
 wait_exit() {
     local tenths=$(( $1 * 10 ))
+    # shellcheck disable=SC2034 # read by the tests that source this file
     exit_code=timeout
     for _ in $(seq "$tenths"); do
         if ! running; then

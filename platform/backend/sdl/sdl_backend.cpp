@@ -1,6 +1,7 @@
 // The SDL backend: each native window is an SDL window whose software surface is the
 // platform's framebuffer. On X11 that surface is a shared-memory image, so presenting
-// a few changed rectangles costs the X server a few small copies.
+// a few changed rectangles costs the X server a few small copies, and thin lines can
+// skip presenting altogether: the X server draws them itself (drawLine).
 #include "backend/sdl/sdl_backend.h"
 
 #include "backend/sdl/ansi_text.h"
@@ -101,6 +102,7 @@ class SdlBackend final : public Backend {
     SDL_Rect displayBounds();
     void focus(NativeWindow& native);
     void focusTopmostVisible();
+    bool topmostVisible() const;
     void raiseInOrder(NativeWindowId id);
     SDL_Surface* surfaceOf(NativeWindow& native);
     void flushLines();
@@ -229,11 +231,22 @@ void SdlBackend::showWindow(NativeWindowId id, bool visible) {
     raiseInOrder(id);
     SDL_RaiseWindow(native->window);
     focus(*native);
+    // SDL applies the grabs whenever the window has the keyboard focus. A window
+    // shown over the saver (its password prompt) takes the focus and with it the
+    // keyboard grab, so the desktop's shortcuts stay out while it is up; the pointer
+    // is left free to reach it.
     if (native->topmost) {
-        // SDL applies the grabs whenever the window has the keyboard focus.
         SDL_SetWindowMouseGrab(native->window, SDL_TRUE);
         SDL_SetWindowKeyboardGrab(native->window, SDL_TRUE);
+    } else if (topmostVisible()) {
+        SDL_SetWindowKeyboardGrab(native->window, SDL_TRUE);
     }
+}
+
+bool SdlBackend::topmostVisible() const {
+    for (const auto& [id, other] : windows_)
+        if (other.topmost && other.visible) return true;
+    return false;
 }
 
 void SdlBackend::raiseWindow(NativeWindowId id) {

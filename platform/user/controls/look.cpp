@@ -2,6 +2,7 @@
 #include "user/controls/look.h"
 
 #include <map>
+#include <tuple>
 #include <string>
 #include <utility>
 
@@ -104,13 +105,14 @@ int PointsToPixels(int points) {
 }
 } // namespace
 
-HFONT DialogFont(const char* face, int points) {
-    static std::map<std::pair<std::string, int>, HFONT> fonts;
-    std::pair<std::string, int> key{face ? face : "", points};
+HFONT DialogFont(const char* face, int points, bool bold) {
+    static std::map<std::tuple<std::string, int, bool>, HFONT> fonts;
+    std::tuple<std::string, int, bool> key{face && *face ? face : "MS Sans Serif", points, bold};
     auto found = fonts.find(key);
     if (found != fonts.end()) return found->second;
-    HFONT font = CreateFont(-PointsToPixels(points > 0 ? points : 8), 0, 0, 0, FW_BOLD, 0, 0, 0, 0,
-                            0, 0, 0, 0, key.first.empty() ? "MS Sans Serif" : key.first.c_str());
+    HFONT font =
+        CreateFont(-PointsToPixels(points > 0 ? points : 8), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0,
+                   0, 0, 0, 0, 0, 0, 0, std::get<0>(key).c_str());
     fonts.emplace(key, font);
     return font;
 }

@@ -57,8 +57,9 @@ RECT ButtonFrame(HDC dc, const RECT& r, bool pressed, int outline = 1);
 void Arrow(HDC dc, const RECT& r, bool up, int size, COLORREF colour);
 
 // The font of dialogs and controls: `face` at `points`, bold as the platform's dialogs
-// show their text. Fonts are cached by name and size for the life of the process.
-HFONT DialogFont(const char* face, int points);
+// show their text (regular with `bold` false, for running text). Fonts are cached by
+// name, size and weight for the life of the process.
+HFONT DialogFont(const char* face, int points, bool bold = true);
 // The bold font of captions and menus.
 HFONT CaptionFont();
 

@@ -218,9 +218,7 @@ void MouseMove(HWND hwnd, ScrollState& state, LPARAM lParam) {
     int along = Along(hwnd, lParam);
     state.lastAlong = along;
     if (state.tracking == ScrollPart::Thumb) {
-        ScrollLayout layout = LayoutScrollBar(LayoutOf(hwnd, state).length, 0, state.minimum,
-                                              state.maximum, state.position);
-        layout = LayoutOf(hwnd, state);
+        ScrollLayout layout = LayoutOf(hwnd, state);
         int span = layout.length - 2 * layout.arrow - layout.thumbLength;
         int thumbAt =
             std::clamp(along - state.thumbGrab, layout.arrow, layout.arrow + std::max(span, 0));
@@ -372,13 +370,17 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // The range and position of a scroll-bar control (SB_CTL); window scroll bars
 // (SB_HORZ, SB_VERT) are not part of this platform.
+namespace {
+// The state of a scroll-bar control for the SB_CTL calls; null for anything else.
+user::controls::ScrollState* ControlState(HWND hwnd, int bar) {
+    return bar == SB_CTL ? user::controls::Find(hwnd) : nullptr;
+}
+} // namespace
+
 extern "C" {
 
 int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw) {
-    auto* state =
-        bar == SB_CTL
-            ? user::controls::States().count(hwnd) ? &user::controls::States()[hwnd] : nullptr
-            : nullptr;
+    auto* state = ControlState(hwnd, bar);
     if (!state) return 0;
     int old = state->position;
     state->position = std::clamp(position, std::min(state->minimum, state->maximum),
@@ -388,28 +390,24 @@ int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw) {
 }
 
 int GetScrollPos(HWND hwnd, int bar) {
-    if (bar != SB_CTL || !user::controls::States().count(hwnd)) return 0;
-    return user::controls::States()[hwnd].position;
+    auto* state = ControlState(hwnd, bar);
+    return state ? state->position : 0;
 }
 
 void SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw) {
-    if (bar != SB_CTL || !user::controls::States().count(hwnd)) return;
-    auto& state = user::controls::States()[hwnd];
-    state.minimum = minimum;
-    state.maximum = maximum;
-    state.position =
-        std::clamp(state.position, std::min(minimum, maximum), std::max(minimum, maximum));
+    auto* state = ControlState(hwnd, bar);
+    if (!state) return;
+    state->minimum = minimum;
+    state->maximum = maximum;
+    state->position =
+        std::clamp(state->position, std::min(minimum, maximum), std::max(minimum, maximum));
     if (redraw) InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 void GetScrollRange(HWND hwnd, int bar, int* minimum, int* maximum) {
-    int lo = 0, hi = 0;
-    if (bar == SB_CTL && user::controls::States().count(hwnd)) {
-        lo = user::controls::States()[hwnd].minimum;
-        hi = user::controls::States()[hwnd].maximum;
-    }
-    if (minimum) *minimum = lo;
-    if (maximum) *maximum = hi;
+    auto* state = ControlState(hwnd, bar);
+    if (minimum) *minimum = state ? state->minimum : 0;
+    if (maximum) *maximum = state ? state->maximum : 0;
 }
 
 } // extern "C"

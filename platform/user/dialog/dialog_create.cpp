@@ -100,7 +100,8 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const kernel::DialogTemplate& 
     if (!IsWindow(dialog)) return 0;
 
     // A modal dialog takes the activation even from an owner that would keep it.
-    if ((t.style & WS_VISIBLE) && !IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
+    // A modal dialog shows whether or not its template has WS_VISIBLE.
+    if (!IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
     if (IsWindowVisible(dialog) && GetActiveWindow() != dialog)
         user::Activate(dialog, WA_ACTIVE, true);
     if (!IsWindow(dialog)) return 0;
@@ -149,20 +150,28 @@ int RunModalDialog(HWND dialog, HWND owner, int filterCode, bool enableOwnerAfte
 
 } // namespace user::dialog
 
-int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc) {
-    using namespace user::dialog;
-    std::optional<kernel::DialogTemplate> t = kernel::LoadDialogTemplate(instance, templateName);
-    if (!t) return -1;
+namespace user::dialog {
+
+int RunDialogTemplate(HINSTANCE instance, const kernel::DialogTemplate& t, HWND owner, DLGPROC proc,
+                      LPARAM initParam, int filterCode) {
     if (owner && !IsWindow(owner)) owner = 0;
     // The owner is disabled from before the dialog shows until after it has gone.
     bool disabled = owner && IsWindowEnabled(owner);
     if (disabled) EnableWindow(owner, FALSE);
-    HWND dialog = CreateDialogFromTemplate(instance, *t, owner, dialogProc, 0);
+    HWND dialog = CreateDialogFromTemplate(instance, t, owner, proc, initParam);
     if (!dialog) {
         if (disabled && IsWindow(owner)) EnableWindow(owner, TRUE);
         return -1;
     }
-    return RunModalDialog(dialog, owner, MSGF_DIALOGBOX, disabled);
+    return RunModalDialog(dialog, owner, filterCode, disabled);
+}
+
+} // namespace user::dialog
+
+int DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc) {
+    std::optional<kernel::DialogTemplate> t = kernel::LoadDialogTemplate(instance, templateName);
+    if (!t) return -1;
+    return user::dialog::RunDialogTemplate(instance, *t, owner, dialogProc, 0, MSGF_DIALOGBOX);
 }
 
 BOOL EndDialog(HWND dialog, int result) {

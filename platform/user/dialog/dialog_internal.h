@@ -32,9 +32,10 @@ DialogState* FindDialog(HWND dialog);
 LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void SetPendingDialogProc(DLGPROC proc);
 
-// Creates a dialog from a template, sends WM_SETFONT to its controls and WM_INITDIALOG,
-// puts the focus as WM_INITDIALOG's answer asks and shows it when the template says so.
-// 0 when it could not be made.
+// Creates a modal dialog from a template, sends WM_SETFONT to its controls and
+// WM_INITDIALOG, shows it (with or without WS_VISIBLE in the template), gives it the
+// activation and puts the focus as WM_INITDIALOG's answer asks. 0 when it could not be
+// made.
 HWND CreateDialogFromTemplate(HINSTANCE instance, const kernel::DialogTemplate& dialogTemplate,
                               HWND owner, DLGPROC proc, LPARAM initParam);
 
@@ -43,6 +44,12 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const kernel::DialogTemplate& 
 // it runs; with `enableOwnerAfter` (the caller disabled it before making the dialog) it is
 // enabled again before the dialog goes, and it gets the activation back.
 int RunModalDialog(HWND dialog, HWND owner, int filterCode, bool enableOwnerAfter);
+
+// The whole of a modal dialog from a template (DialogBox without the resource): the owner
+// disabled, the dialog made, its loop run with `filterCode`, the owner enabled and
+// active again. -1 when the dialog could not be made.
+int RunDialogTemplate(HINSTANCE instance, const kernel::DialogTemplate& dialogTemplate, HWND owner,
+                      DLGPROC proc, LPARAM initParam, int filterCode);
 
 // The dialog's controls in template order.
 std::vector<HWND> DialogItems(HWND dialog);

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,28 @@ TEST(HelpFile, TopicsLinksAndContents) {
     EXPECT_EQ(link.link, 1);
     EXPECT_EQ(link.text, "Go to the first");
     EXPECT_FALSE(user::help::ParseHelpFile("no topics here\n"));
+    // Lines of a paragraph join; indented lines and links stand alone.
+    auto joined =
+        user::help::ParseHelpFile("#TOPIC 5 T\none\ntwo\n  item\nthree\n\n-> 5 x\nfour\n");
+    std::vector<std::string> texts;
+    for (const auto& line : joined->topics[0].lines)
+        texts.push_back(line.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"one two", "  item", "three", "", "x", "four"}));
+}
+
+// The help file the saver ships: every link leads to a topic of the file.
+TEST(HelpFile, TheSaversHelpFileHoldsItsLinks) {
+    std::ifstream in(ZANDORINE_SOURCE_DIR "/resources/ZANDRIN.HLP", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    auto file = user::help::ParseHelpFile(bytes.str());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->title, "Zandorine Help");
+    EXPECT_GE(file->topics.size(), 5u);
+    for (const auto& topic : file->topics)
+        for (const auto& line : topic.lines)
+            if (line.link >= 0)
+                EXPECT_TRUE(file->find(line.link)) << topic.number << " -> " << line.link;
 }
 
 TEST(SystemIcons, FourIconsOfThirtyTwoPixels) {
@@ -138,7 +162,8 @@ kernel::DialogItemTemplate Item(const char* cls, const char* text, int id, DWORD
 
 kernel::DialogTemplate Template(std::vector<kernel::DialogItemTemplate> items) {
     kernel::DialogTemplate t;
-    t.style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    // No WS_VISIBLE, as the password dialogs' templates have it: a modal dialog shows anyway.
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     t.x = 10;
     t.y = 10;
     t.width = 200;
@@ -352,8 +377,9 @@ TEST(DialogManager, TabOrderGroupsAndMnemonics) {
                          b.key(VK_TAB);
                      },
                      [&](HeadlessBackend& b, HWND dialog) {
-                         note(dialog);   // "&Alpha"
-                         b.key(VK_DOWN); // within its group: "&Beta" (the disabled box is skipped)
+                         note(dialog);    // "&Alpha"
+                         b.key(VK_SPACE); // Space turns the focused box
+                         b.key(VK_DOWN);  // within its group: "&Beta" (the disabled one is skipped)
                      },
                      [&](HeadlessBackend& b, HWND dialog) {
                          note(dialog);
@@ -388,7 +414,7 @@ TEST(DialogManager, TabOrderGroupsAndMnemonics) {
                      [&](HeadlessBackend&, HWND dialog) { note(dialog); },
                  });
     EXPECT_EQ(focus, (std::vector<int>{10, 21, 22, 21, 10, 22, 21, 10}));
-    EXPECT_EQ(checks, (std::vector<std::string>{"01", "11"}));
+    EXPECT_EQ(checks, (std::vector<std::string>{"11", "01"}));
 }
 
 TEST(DialogManager, EscCloseAndTheGreyedCloseItem) {
@@ -543,6 +569,111 @@ TEST(HelpViewer, OpensBuiltInHelpAndQuits) {
     EXPECT_TRUE(IsWindowVisible(viewer));
     EXPECT_TRUE(WinHelp(0, "CONTROL.HLP", HELP_QUIT, 0));
     EXPECT_FALSE(IsWindow(viewer));
+}
+
+// What the password prompt needs: over a full-screen topmost owner that answers a
+// deactivating WM_NCACTIVATE with 0 and animates on a timer, the modal dialog still
+// takes the activation and the focus, the owner is disabled while it runs and its timer
+// keeps ticking, and afterwards the owner is enabled and active again.
+int ownerTicks = 0;
+LRESULT KeepingOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCACTIVATE && !wParam) return 0;
+    if (message == WM_TIMER) ++ownerTicks;
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST(DialogManager, AModalDialogOverAnOwnerThatKeepsItsActivation) {
+    HeadlessBackend& backend = user::ResetPlatform({});
+    WNDCLASS wc{};
+    wc.lpfnWndProc = KeepingOwnerProc;
+    wc.lpszClassName = "KeepingOwner";
+    RegisterClass(&wc);
+    HWND owner = CreateWindowEx(WS_EX_TOPMOST, "KeepingOwner", "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                640, 480, 0, 0, 0, nullptr);
+    ASSERT_EQ(GetActiveWindow(), owner);
+    SetTimer(owner, 1, 25, nullptr);
+    ownerTicks = 0;
+    auto t = Template({
+        Item("edit", "", 107, WS_BORDER | WS_TABSTOP | ES_PASSWORD, 40, 40, 80, 14),
+        Item("button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 40, 66, 40, 14),
+    });
+    struct Seen {
+        HWND active = 0, focusOwnerOf = 0;
+        int focusId = 0;
+        bool ownerEnabled = true, topmost = false;
+        int ticksBefore = 0, ticksAfter = 0;
+        std::string typed;
+    } seenHere;
+    int step = 0;
+    HWND dialog = 0;
+    backend.onIdle = [&](HeadlessBackend& b) {
+        if (step == 0) {
+            dialog = GetActiveWindow();
+            seenHere.active = dialog;
+            seenHere.focusId = GetDlgCtrlID(GetFocus());
+            seenHere.ownerEnabled = IsWindowEnabled(owner);
+            seenHere.topmost = (GetWindowLong(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+            seenHere.ticksBefore = ownerTicks;
+        } else if (step == 20) {
+            seenHere.ticksAfter = ownerTicks;
+            b.text("pw");
+            b.key(VK_RETURN);
+        } else if (step > 40) {
+            b.requestQuit();
+        }
+        ++step;
+    };
+    int result = user::dialog::RunDialogTemplate(
+        0, t, owner,
+        [](HWND d, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+            if (message == WM_INITDIALOG) {
+                ShowWindow(d, SW_SHOWNORMAL); // as the prompt does, before its focus
+                return TRUE;
+            }
+            if (message == WM_COMMAND && wParam == IDOK) {
+                char text[21] = {};
+                GetDlgItemText(d, 107, text, sizeof text);
+                EndDialog(d, text[0] == 'p' ? 1 : 0);
+                return TRUE;
+            }
+            return FALSE;
+        },
+        0, MSGF_DIALOGBOX);
+    backend.onIdle = nullptr;
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(seenHere.active, owner);
+    EXPECT_EQ(seenHere.focusId, 107);
+    EXPECT_FALSE(seenHere.ownerEnabled);
+    EXPECT_TRUE(seenHere.topmost);
+    EXPECT_GT(seenHere.ticksAfter, seenHere.ticksBefore + 10);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_FALSE(IsWindow(dialog));
+}
+
+// A dialog procedure that handles a deactivating WM_NCACTIVATE keeps the activation when
+// another window shows; one that leaves it to the dialog manager gives it up.
+TEST(DialogManager, HandlingNcActivateKeepsTheActivation) {
+    for (bool keep : {true, false}) {
+        user::ResetPlatform({});
+        static bool keeping;
+        keeping = keep;
+        HWND dialog = user::dialog::CreateDialogFromTemplate(
+            0, Template({Item("button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 4, 4, 40, 14)}),
+            0,
+            [](HWND, UINT message, WPARAM wParam, LPARAM) -> BOOL {
+                return message == WM_NCACTIVATE && !wParam && keeping;
+            },
+            0);
+        ASSERT_EQ(GetActiveWindow(), dialog);
+        WNDCLASS wc{};
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = "Other";
+        RegisterClass(&wc);
+        HWND other = CreateWindowEx(0, "Other", "", WS_POPUP | WS_VISIBLE, 300, 300, 50, 50, 0, 0,
+                                    0, nullptr);
+        EXPECT_EQ(GetActiveWindow(), keep ? dialog : other) << keep;
+    }
 }
 
 TEST(DialogBoxCall, MissingTemplateGivesMinusOne) {

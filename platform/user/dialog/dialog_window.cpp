@@ -26,6 +26,11 @@ std::unordered_map<HWND, DialogState>& States() {
     return states;
 }
 
+// GDI reaches the platform's icons through a weak reference, which alone would not bring
+// them into the program; dialogs show them (LoadIcon with no instance), so the dialog
+// manager holds them in.
+[[gnu::used]] auto* const keepSystemIcons = &user::SystemIcon;
+
 // The procedure of the dialog being created, taken over at WM_NCCREATE.
 DLGPROC pendingProc = nullptr;
 
@@ -89,10 +94,6 @@ void RegisterDialogClass() {
     // (and it comes back after the window manager was reset).
     controls::RegisterControlClasses();
     nonclient::InstallSystemMenu();
-    // GDI reaches the platform's icons through a weak reference, which alone would not
-    // bring them into the program; dialogs show them (LoadIcon with no instance).
-    static auto* const systemIcons = &user::SystemIcon;
-    (void)systemIcons;
     WNDCLASS wc{};
     wc.style = CS_SAVEBITS | CS_DBLCLKS;
     wc.lpfnWndProc = DialogWindowProc;

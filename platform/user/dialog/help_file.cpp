@@ -50,6 +50,7 @@ const HelpTopic* HelpFile::contentsTopic() const {
 std::optional<HelpFile> ParseHelpFile(std::string_view text) {
     HelpFile file;
     HelpTopic* current = nullptr;
+    bool joinable = false; // the last line is text that the next text line continues
     while (!text.empty()) {
         size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -71,20 +72,32 @@ std::optional<HelpFile> ParseHelpFile(std::string_view text) {
             if (!number) continue;
             file.topics.push_back(HelpTopic{*number, std::string(rest), {}});
             current = &file.topics.back();
+            joinable = false;
             continue;
         }
         if (!current) continue;
-        HelpLine entry;
         std::string_view body = line;
         if (body.substr(0, 3) == "-> ") {
             std::string_view rest = body.substr(3);
             if (auto number = LeadingNumber(rest)) {
-                entry.link = *number;
-                body = rest;
+                current->lines.push_back(HelpLine{std::string(rest), *number});
+                joinable = false;
+                continue;
             }
         }
-        entry.text = std::string(body);
-        current->lines.push_back(std::move(entry));
+        if (Trim(body).empty()) {
+            current->lines.push_back(HelpLine{});
+            joinable = false;
+            continue;
+        }
+        bool ownLine = body.front() == ' ' || body.front() == '\t';
+        if (joinable && !ownLine) {
+            current->lines.back().text += ' ';
+            current->lines.back().text += std::string(Trim(body));
+        } else {
+            current->lines.push_back(HelpLine{std::string(ownLine ? body : Trim(body)), -1});
+        }
+        joinable = !ownLine;
     }
     // Blank lines at the end of a topic are only the gap before the next one.
     for (HelpTopic& topic : file.topics)

@@ -7,8 +7,10 @@
 //   ...                            follow, up to the next #TOPIC, are its text
 //   -> 20 The settings             a link: shown as its text; choosing it opens topic 20
 //
-// The text of a topic is shown as written, each line wrapped at the window's width;
-// an empty line leaves an empty line. Lines end with LF or CR LF; the text is Windows
+// The text of a topic is a sequence of paragraphs separated by empty lines. The lines of
+// a paragraph are joined with blanks and wrapped at the window's width, except that a
+// line that begins with a blank stands on a line of its own (for lists and tables), as
+// does a link. A heading is a paragraph of its own. Lines end with LF or CR LF; the text is Windows
 // ANSI (code page 1252) like every other text of the platform.
 #pragma once
 
@@ -19,6 +21,8 @@
 
 namespace user::help {
 
+// One line as the viewer lays it out before wrapping: a paragraph (or a piece of one
+// that starts on a new line), a link, or an empty line between paragraphs.
 struct HelpLine {
     std::string text;
     int link = -1; // the topic a link opens, -1 for plain text

@@ -64,7 +64,7 @@ HWND ViewerOf(const std::string& key) {
 }
 
 HFONT TextFont() {
-    return look::DialogFont("MS Sans Serif", 10);
+    return look::DialogFont("MS Sans Serif", 10, false);
 }
 
 RECT TextArea(HWND hwnd) {

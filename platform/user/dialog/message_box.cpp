@@ -158,14 +158,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     t.caption = caption ? caption : "Error";
     t.fontName = "System";
     t.pointSize = 10;
-    if (owner && !IsWindow(owner)) owner = 0;
-    bool disabled = owner && IsWindowEnabled(owner);
-    if (disabled) EnableWindow(owner, FALSE);
     user::controls::Beep();
-    HWND box = CreateDialogFromTemplate(0, t, owner, MessageBoxProc, LPARAM(&request));
-    if (!box) {
-        if (disabled && IsWindow(owner)) EnableWindow(owner, TRUE);
-        return 0;
-    }
-    return RunModalDialog(box, owner, MSGF_MESSAGEBOX, disabled);
+    int answer = RunDialogTemplate(0, t, owner, MessageBoxProc, LPARAM(&request), MSGF_MESSAGEBOX);
+    return answer < 0 ? 0 : answer;
 }
