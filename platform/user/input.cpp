@@ -21,6 +21,17 @@ constexpr uint32_t kDoubleClickMs = 500;
 bool altHeld = false;
 bool ctrlHeld = false;
 
+// Which keys are down, as the input has it, for GetKeyState; bit 0 keeps the toggle
+// state, flipped on every press, as the platform reports it.
+uint8_t keyState[256] = {};
+
+void RecordKey(int vk, bool down) {
+    if (vk <= 0 || vk > 255) return;
+    uint8_t& state = keyState[vk];
+    if (down && !(state & 0x80)) state ^= 0x01;
+    state = uint8_t(down ? (state | 0x80) : (state & ~0x80));
+}
+
 LPARAM KeyData(const backend::Event& e, bool up) {
     uint32_t data = 1; // repeat count
     if (e.modifiers & backend::ModAlt) data |= 1u << 29;
@@ -31,6 +42,12 @@ LPARAM KeyData(const backend::Event& e, bool up) {
 
 void Key(const backend::Event& e) {
     bool up = e.type == backend::EventType::KeyUp;
+    RecordKey(e.vk, !up);
+    // Shift, Ctrl and Alt come from the event's modifiers too, in case their own key
+    // event went to another program.
+    RecordKey(VK_SHIFT, e.vk == VK_SHIFT ? !up : (e.modifiers & backend::ModShift) != 0);
+    RecordKey(VK_CONTROL, e.vk == VK_CONTROL ? !up : (e.modifiers & backend::ModCtrl) != 0);
+    RecordKey(VK_MENU, e.vk == VK_MENU ? !up : (e.modifiers & backend::ModAlt) != 0);
     if (e.vk == VK_MENU)
         altHeld = !up;
     else
@@ -233,6 +250,11 @@ void FocusGained(const backend::Event& e) {
 
 void HandleBackendEvent(const backend::Event& e) {
     using backend::EventType;
+    if (e.type == EventType::ButtonDown || e.type == EventType::ButtonUp) {
+        static const int buttonKeys[] = {0, VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+        if (e.button >= 1 && e.button <= 3)
+            RecordKey(buttonKeys[e.button], e.type == EventType::ButtonDown);
+    }
     switch (e.type) {
     case EventType::KeyDown:
     case EventType::KeyUp:
@@ -273,3 +295,9 @@ void HandleBackendEvent(const backend::Event& e) {
 }
 
 } // namespace user
+
+extern "C" int GetKeyState(int virtualKey) {
+    if (virtualKey <= 0 || virtualKey > 255) return 0;
+    uint8_t state = user::keyState[virtualKey];
+    return int16_t((state & 0x80 ? 0x8000 : 0) | (state & 0x01));
+}

@@ -1,13 +1,13 @@
 // The X server must draw exactly the pixels that the memory driver puts into the
 // framebuffer: lines drawn by the server are never presented from memory, and a trail
 // painted over in black by the server must leave nothing behind wherever memory is
-// presented later. Needs an X server of its own: tests/xvfb/server_lines_test.sh runs
-// it with ZANDORINE_XVFB_TEST=1; elsewhere it is skipped.
+// presented later.
 // Google Test comes first: Xlib's macros (None, Bool) break its headers.
 #include <gtest/gtest.h>
 
 #include "backend/sdl/desktop_capture.h"
 #include "backend/sdl/sdl_backend.h"
+#include "backend/sdl/xvfb_only.h"
 #include "gdi/memory_driver.h"
 #include "gdi/tile_map.h"
 
@@ -15,6 +15,7 @@
 #include <SDL_syswm.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace backend::sdl {
@@ -26,12 +27,10 @@ struct Line {
     int x0, y0, x1, y1;
 };
 
-class ServerLines : public ::testing::Test {
+class XvfbServerLines : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* wanted = std::getenv("ZANDORINE_XVFB_TEST");
-        if (!wanted || std::string(wanted) != "1")
-            GTEST_SKIP() << "needs an X server of its own (tests/xvfb/server_lines_test.sh)";
+        if (!XvfbTestWanted()) GTEST_SKIP() << "needs an X server of its own";
         auto sdl = createSdlBackend();
         ASSERT_TRUE(sdl) << "no display";
         install(std::move(sdl));
@@ -81,7 +80,7 @@ class ServerLines : public ::testing::Test {
     Framebuffer framebuffer_;
 };
 
-TEST_F(ServerLines, DrawTheMemoryDriversPixels) {
+TEST_F(XvfbServerLines, DrawTheMemoryDriversPixels) {
     gdi::TileMap tiles;
     tiles.resize(kWidth, kHeight);
     tiles.clear();
@@ -107,7 +106,7 @@ TEST_F(ServerLines, DrawTheMemoryDriversPixels) {
     EXPECT_EQ(differences(screen()), 0);
 }
 
-TEST_F(ServerLines, PaintingATrailOverLeavesTheBackground) {
+TEST_F(XvfbServerLines, PaintingATrailOverLeavesTheBackground) {
     gdi::TileMap tiles;
     tiles.resize(kWidth, kHeight);
     tiles.clear();

@@ -41,16 +41,13 @@ void Beep();
 // The text of a window as the platform keeps it.
 std::string WindowText(HWND hwnd);
 
-// The mnemonic character of a control text ("&Sound" gives 's'), upper-cased; 0 when
+// The mnemonic character of a control text ("&Sound" gives 'S'), upper-cased; 0 when
 // the text has none. "&&" stands for a plain "&".
 char MnemonicOf(const std::string& text);
 
 // The button type in the low four bits of a button's style.
 inline unsigned ButtonType(DWORD style) {
     return unsigned(style & 0x0F);
-}
-inline bool IsPushButtonType(unsigned type) {
-    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
 } // namespace user::controls

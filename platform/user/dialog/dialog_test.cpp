@@ -6,6 +6,7 @@
 #include "user/dialog/dialog_internal.h"
 #include "user/dialog/dlg_int.h"
 #include "user/dialog/help_file.h"
+#include "user/dialog/help_viewer.h"
 #include "user/message_filter.h"
 #include "user/platform_reset.h"
 #include "user/system_icons.h"
@@ -125,8 +126,9 @@ TEST(HelpFile, TheSaversHelpFileHoldsItsLinks) {
     EXPECT_GE(file->topics.size(), 5u);
     for (const auto& topic : file->topics)
         for (const auto& line : topic.lines)
-            if (line.link >= 0)
+            if (line.link >= 0) {
                 EXPECT_TRUE(file->find(line.link)) << topic.number << " -> " << line.link;
+            }
 }
 
 TEST(SystemIcons, FourIconsOfThirtyTwoPixels) {
@@ -213,12 +215,6 @@ int RunDialog(const kernel::DialogTemplate& t, std::vector<Step> steps) {
     int result = user::dialog::RunModalDialog(dialog, 0, MSGF_DIALOGBOX, false);
     backend.onIdle = nullptr;
     return result;
-}
-
-void Click(HeadlessBackend& b, HWND dialog, int id) {
-    RECT r;
-    GetWindowRect(GetDlgItem(dialog, id), &r);
-    b.click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 std::string Text(HWND dialog, int id) {
@@ -342,7 +338,7 @@ TEST(DialogManager, DefaultButtonFollowsTheFocusAndDmSetDefId) {
                               (isDefault(dialog, IDOK) ? " OK too" : ""));
                 b.key(VK_RETURN); // from the edit field: presses the default, "Other"
             },
-            [&](HeadlessBackend& b, HWND dialog) {
+            [&](HeadlessBackend& b, HWND) {
                 b.key(VK_TAB); // to OK: the focused push button takes the default look
             },
             [&](HeadlessBackend& b, HWND dialog) {
@@ -567,8 +563,41 @@ TEST(HelpViewer, OpensBuiltInHelpAndQuits) {
     GetWindowText(viewer, caption, sizeof caption);
     EXPECT_STREQ(caption, "Desktop Help");
     EXPECT_TRUE(IsWindowVisible(viewer));
+    EXPECT_EQ(user::help::ShownTopic(viewer), 9000);
     EXPECT_TRUE(WinHelp(0, "CONTROL.HLP", HELP_QUIT, 0));
     EXPECT_FALSE(IsWindow(viewer));
+}
+
+// In the viewer a click on a link opens its topic; Backspace goes back.
+TEST(HelpViewer, LinksAndBack) {
+    HeadlessBackend& backend = user::ResetPlatform({});
+    ASSERT_TRUE(WinHelp(0, "control.hlp", HELP_CONTENTS, 0));
+    HWND viewer = GetActiveWindow();
+    std::vector<int> topics{user::help::ShownTopic(viewer)};
+    int step = 0;
+    backend.onIdle = [&](HeadlessBackend& b) {
+        if (step == 0) {
+            // The contents: title, an empty line, the introduction, an empty line, the link.
+            RECT link = user::help::ShownLineRect(viewer, 4);
+            POINT p{int16_t(link.left + 5), int16_t((link.top + link.bottom) / 2)};
+            ClientToScreen(viewer, &p);
+            b.click(p.x, p.y);
+        } else if (step == 1) {
+            topics.push_back(user::help::ShownTopic(viewer));
+            b.key(VK_BACK);
+        } else {
+            topics.push_back(user::help::ShownTopic(viewer));
+            b.requestQuit();
+        }
+        ++step;
+    };
+    MSG msg;
+    while (GetMessage(&msg, 0, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    backend.onIdle = nullptr;
+    EXPECT_EQ(topics, (std::vector<int>{1, 9000, 1}));
 }
 
 // What the password prompt needs: over a full-screen topmost owner that answers a
@@ -588,8 +617,8 @@ TEST(DialogManager, AModalDialogOverAnOwnerThatKeepsItsActivation) {
     wc.lpfnWndProc = KeepingOwnerProc;
     wc.lpszClassName = "KeepingOwner";
     RegisterClass(&wc);
-    HWND owner = CreateWindowEx(WS_EX_TOPMOST, "KeepingOwner", "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                640, 480, 0, 0, 0, nullptr);
+    HWND owner = CreateWindowEx(WS_EX_TOPMOST, "KeepingOwner", "", WS_POPUP | WS_VISIBLE, 0, 0, 640,
+                                480, 0, 0, 0, nullptr);
     ASSERT_EQ(GetActiveWindow(), owner);
     SetTimer(owner, 1, 25, nullptr);
     ownerTicks = 0;

@@ -11,6 +11,7 @@
 #include "user/controls/text_draw.h"
 #include "user/dialog/help_file.h"
 #include "user/dialog/help_locate.h"
+#include "user/dialog/help_viewer.h"
 #include "user/nonclient/nonclient.h"
 #include "user/nonclient/system_menu.h"
 
@@ -370,6 +371,22 @@ HWND OpenViewer(const std::string& name, HelpFile file) {
 }
 
 } // namespace
+
+int ShownTopic(HWND viewer) {
+    Viewer* v = Find(viewer);
+    return v ? v->topic : -1;
+}
+
+RECT ShownLineRect(HWND viewer, int index) {
+    Viewer* v = Find(viewer);
+    RECT none{};
+    if (!v || index < v->top || index >= int(v->lines.size())) return none;
+    RECT area = TextArea(viewer);
+    int h = LineHeight();
+    int y = area.top + (index - v->top) * h;
+    if (y + h > area.bottom) return none;
+    return controls::MakeRect(area.left, y, area.right, y + h);
+}
 
 } // namespace user::help
 
