@@ -45,7 +45,7 @@ struct Spec {
     int precision = -1;
 };
 
-// Pads `body` (after `prefix`, a sign or "0x") to the width of the spec.
+// Pads `body` (after `prefix`, a sign or "0x") to the width the conversion asks for.
 void Emit(Output& out, const Spec& spec, std::string_view prefix, std::string_view body,
           int leadingZeros) {
     int length = static_cast<int>(prefix.size() + body.size()) + leadingZeros;
