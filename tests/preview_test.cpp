@@ -20,8 +20,9 @@ struct Output {
 };
 
 Output RunPreview(const std::string& arguments) {
-    std::string command =
-        std::string(ZANDORINE_BINARY_DIR) + "/zandrin-preview " + arguments + " 2>&1";
+    // A preview that hangs is stopped after a minute (code 124).
+    std::string command = "timeout 60 " + std::string(ZANDORINE_BINARY_DIR) + "/zandrin-preview " +
+                          arguments + " 2>&1";
     Output output;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return output;

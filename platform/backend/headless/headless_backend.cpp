@@ -197,19 +197,11 @@ void HeadlessBackend::postAt(uint32_t timeMs, Event event) {
 }
 
 void HeadlessBackend::keyDown(int vk, unsigned modifiers) {
-    Event e;
-    e.type = EventType::KeyDown;
-    e.vk = vk;
-    e.modifiers = modifiers;
-    post(e);
+    post({.type = EventType::KeyDown, .vk = vk, .modifiers = modifiers});
 }
 
 void HeadlessBackend::keyUp(int vk, unsigned modifiers) {
-    Event e;
-    e.type = EventType::KeyUp;
-    e.vk = vk;
-    e.modifiers = modifiers;
-    post(e);
+    post({.type = EventType::KeyUp, .vk = vk, .modifiers = modifiers});
 }
 
 void HeadlessBackend::key(int vk, unsigned modifiers) {
@@ -218,41 +210,24 @@ void HeadlessBackend::key(int vk, unsigned modifiers) {
 }
 
 void HeadlessBackend::text(const std::string& text) {
-    Event e;
-    e.type = EventType::Text;
-    e.text = text;
-    post(e);
+    post({.type = EventType::Text, .text = text});
 }
 
 void HeadlessBackend::moveMouse(int x, int y) {
     if (x == cursorX_ && y == cursorY_) return;
     cursorX_ = x;
     cursorY_ = y;
-    Event e;
-    e.type = EventType::MouseMove;
-    e.screenX = x;
-    e.screenY = y;
-    post(e);
+    post({.type = EventType::MouseMove, .screenX = x, .screenY = y});
 }
 
 void HeadlessBackend::buttonDown(int x, int y, int button) {
     moveMouse(x, y);
-    Event e;
-    e.type = EventType::ButtonDown;
-    e.button = button;
-    e.screenX = x;
-    e.screenY = y;
-    post(e);
+    post({.type = EventType::ButtonDown, .screenX = x, .screenY = y, .button = button});
 }
 
 void HeadlessBackend::buttonUp(int x, int y, int button) {
     moveMouse(x, y);
-    Event e;
-    e.type = EventType::ButtonUp;
-    e.button = button;
-    e.screenX = x;
-    e.screenY = y;
-    post(e);
+    post({.type = EventType::ButtonUp, .screenX = x, .screenY = y, .button = button});
 }
 
 void HeadlessBackend::click(int x, int y, int button) {
@@ -262,26 +237,13 @@ void HeadlessBackend::click(int x, int y, int button) {
 
 void HeadlessBackend::focusWindow(NativeWindowId id) {
     if (focused_ == id) return;
-    if (focused_) {
-        Event lost;
-        lost.type = EventType::FocusLost;
-        lost.window = focused_;
-        post(lost);
-    }
+    if (focused_) post({.type = EventType::FocusLost, .window = focused_});
     focused_ = id;
-    if (id) {
-        Event gained;
-        gained.type = EventType::FocusGained;
-        gained.window = id;
-        post(gained);
-    }
+    if (id) post({.type = EventType::FocusGained, .window = id});
 }
 
 void HeadlessBackend::closeRequest(NativeWindowId id) {
-    Event e;
-    e.type = EventType::CloseRequest;
-    e.window = id;
-    post(e);
+    post({.type = EventType::CloseRequest, .window = id});
 }
 
 NativeWindowId HeadlessBackend::windowAt(int screenX, int screenY) const {

@@ -86,6 +86,11 @@ class Reader {
         ok_ = false;
         return {};
     }
+    // Reads into a record's field, so that one field list serves both directions.
+    void i16(int16_t& out) { out = i16(); }
+    void u32(uint32_t& out) { out = u32(); }
+    void str(std::string& out) { out = str(); }
+
     bool magic() {
         if (!need(4)) return false;
         for (int i = 0; i < 4; ++i)
@@ -105,6 +110,33 @@ class Reader {
     size_t at_ = 0;
     bool ok_ = true;
 };
+
+// The fixed fields of a dialog template and of each of its items, in their stored
+// order. The same lists drive encoding (a Writer over const records) and decoding (a
+// Reader into fresh ones), so the two directions cannot disagree.
+template <typename Io, typename Dialog> void DialogFields(Io& io, Dialog& d) {
+    io.u32(d.style);
+    io.u32(d.exStyle);
+    io.i16(d.x);
+    io.i16(d.y);
+    io.i16(d.width);
+    io.i16(d.height);
+    io.str(d.caption);
+    io.str(d.fontName);
+    io.i16(d.pointSize);
+}
+
+template <typename Io, typename Item> void DialogItemFields(Io& io, Item& item) {
+    io.i16(item.id);
+    io.str(item.className);
+    io.str(item.text);
+    io.u32(item.style);
+    io.u32(item.exStyle);
+    io.i16(item.x);
+    io.i16(item.y);
+    io.i16(item.width);
+    io.i16(item.height);
+}
 
 } // namespace
 
@@ -182,54 +214,21 @@ std::optional<StringBlock> DecodeStringBlock(const uint8_t* bytes, size_t size) 
 
 std::vector<uint8_t> EncodeDialog(const DialogTemplate& d) {
     Writer w;
-    w.u32(d.style);
-    w.u32(d.exStyle);
-    w.i16(d.x);
-    w.i16(d.y);
-    w.i16(d.width);
-    w.i16(d.height);
-    w.str(d.caption);
-    w.str(d.fontName);
-    w.i16(d.pointSize);
+    DialogFields(w, d);
     w.u16(uint16_t(d.items.size()));
-    for (const DialogItemTemplate& item : d.items) {
-        w.i16(item.id);
-        w.str(item.className);
-        w.str(item.text);
-        w.u32(item.style);
-        w.u32(item.exStyle);
-        w.i16(item.x);
-        w.i16(item.y);
-        w.i16(item.width);
-        w.i16(item.height);
-    }
+    for (const DialogItemTemplate& item : d.items)
+        DialogItemFields(w, item);
     return w.take();
 }
 
 std::optional<DialogTemplate> DecodeDialog(const uint8_t* bytes, size_t size) {
     Reader r(bytes, size);
     DialogTemplate d;
-    d.style = r.u32();
-    d.exStyle = r.u32();
-    d.x = r.i16();
-    d.y = r.i16();
-    d.width = r.i16();
-    d.height = r.i16();
-    d.caption = r.str();
-    d.fontName = r.str();
-    d.pointSize = r.i16();
+    DialogFields(r, d);
     uint16_t count = r.u16();
     for (uint16_t i = 0; i < count && r.ok(); ++i) {
         DialogItemTemplate item;
-        item.id = r.i16();
-        item.className = r.str();
-        item.text = r.str();
-        item.style = r.u32();
-        item.exStyle = r.u32();
-        item.x = r.i16();
-        item.y = r.i16();
-        item.width = r.i16();
-        item.height = r.i16();
+        DialogItemFields(r, item);
         d.items.push_back(std::move(item));
     }
     if (!r.atEnd()) return std::nullopt;

@@ -8,10 +8,9 @@
 #include "user/controls/controls.h"
 
 #include "user/controls/control_procs.h"
+#include "user/controls/control_state.h"
 #include "user/controls/look.h"
 #include "user/controls/text_draw.h"
-
-#include <unordered_map>
 
 namespace user::controls {
 
@@ -26,15 +25,7 @@ struct ButtonState {
     bool spaceDown = false;
 };
 
-std::unordered_map<HWND, ButtonState>& States() {
-    static std::unordered_map<HWND, ButtonState> states;
-    return states;
-}
-
-ButtonState* Find(HWND hwnd) {
-    auto found = States().find(hwnd);
-    return found == States().end() ? nullptr : &found->second;
-}
+using States = StateTable<ButtonState>;
 
 constexpr int kCheckSize = 12;
 
@@ -167,10 +158,6 @@ void Paint(HWND hwnd, ButtonState& state) {
     EndPaint(hwnd, &ps);
 }
 
-void Redraw(HWND hwnd) {
-    InvalidateRect(hwnd, nullptr, FALSE);
-}
-
 void SetPushed(HWND hwnd, ButtonState& state, bool pushed) {
     if (state.pushed == pushed) return;
     state.pushed = pushed;
@@ -185,7 +172,7 @@ bool Inside(HWND hwnd, LPARAM lParam) {
 }
 
 void Click(HWND hwnd) {
-    ButtonState* state = Find(hwnd);
+    ButtonState* state = States::Find(hwnd);
     if (!state || !IsWindowEnabled(hwnd)) return;
     unsigned type = TypeOf(hwnd);
     if (type == BS_AUTOCHECKBOX) {
@@ -209,17 +196,17 @@ void ClickButton(HWND button) {
 
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        States()[hwnd] = ButtonState{};
+        States::Create(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    ButtonState* state = Find(hwnd);
+    ButtonState* state = States::Find(hwnd);
     if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     unsigned type = TypeOf(hwnd);
     bool takesInput = type != BS_GROUPBOX && IsWindowEnabled(hwnd);
 
     switch (message) {
     case WM_NCDESTROY:
-        States().erase(hwnd);
+        States::Erase(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_PAINT:
         Paint(hwnd, *state);
@@ -277,7 +264,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
         if (!takesInput) return 0;
         SetFocus(hwnd);
-        state = Find(hwnd); // focus messages may have run other code
+        state = States::Find(hwnd); // focus messages may have run other code
         if (!state) return 0;
         state->tracking = true;
         SetCapture(hwnd);

@@ -5,12 +5,12 @@
 #include "user/controls/combo_state.h"
 
 #include "user/controls/control_procs.h"
+#include "user/controls/control_state.h"
 #include "user/controls/controls.h"
 #include "user/controls/look.h"
 #include "user/controls/text_draw.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace user::controls {
 
@@ -28,15 +28,7 @@ struct ListState {
     bool pressedInside = false;
 };
 
-std::unordered_map<HWND, ListState>& States() {
-    static std::unordered_map<HWND, ListState> states;
-    return states;
-}
-
-ListState* Find(HWND hwnd) {
-    auto found = States().find(hwnd);
-    return found == States().end() ? nullptr : &found->second;
-}
+using States = StateTable<ListState>;
 
 HWND creatingFor = 0; // the combo box whose list is being created
 
@@ -91,10 +83,6 @@ void Paint(HWND hwnd, ListState& list) {
         SelectObject(dc, old);
     }
     EndPaint(hwnd, &ps);
-}
-
-void Redraw(HWND hwnd) {
-    InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 void Scroll(HWND hwnd, ListState& list, WPARAM code, int position) {
@@ -156,7 +144,7 @@ HWND CreateComboList(HWND combo) {
                        height, owner, 0, HINSTANCE(GetWindowWord(combo, GWW_HINSTANCE)), nullptr);
     creatingFor = 0;
     if (!list) return 0;
-    ListState* ls = Find(list);
+    ListState* ls = States::Find(list);
     if (!ls) return list;
     ls->rows = rows;
     ls->itemHeight = itemHeight;
@@ -167,7 +155,7 @@ HWND CreateComboList(HWND combo) {
             CreateWindowEx(0, "scrollbar", "", WS_CHILD | WS_VISIBLE | SBS_VERT,
                            client.right - kScrollWidth, 0, kScrollWidth, client.bottom, list, 0,
                            HINSTANCE(GetWindowWord(combo, GWW_HINSTANCE)), nullptr);
-        ls = Find(list);
+        ls = States::Find(list);
         if (ls && ls->scroll) SetScrollRange(ls->scroll, SB_CTL, 0, count - rows, FALSE);
     }
     // The combo box knows its list before the list shows, so that the dialog keeps the
@@ -184,7 +172,7 @@ HWND CreateComboList(HWND combo) {
 }
 
 void ComboListFollowSelection(HWND hwnd) {
-    ListState* list = Find(hwnd);
+    ListState* list = States::Find(hwnd);
     if (!list) return;
     ComboState* combo = FindCombo(list->combo);
     int selection = combo ? combo->selection : -1;
@@ -199,16 +187,14 @@ void ComboListFollowSelection(HWND hwnd) {
 
 LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        ListState state;
-        state.combo = creatingFor;
-        States()[hwnd] = state;
+        States::Create(hwnd).combo = creatingFor;
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    ListState* list = Find(hwnd);
+    ListState* list = States::Find(hwnd);
     if (!list) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_NCDESTROY:
-        States().erase(hwnd);
+        States::Erase(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE; // clicking the list leaves the dialog active

@@ -9,22 +9,19 @@
 
 #include "user/controls/combo_search.h"
 #include "user/controls/control_procs.h"
+#include "user/controls/control_state.h"
 #include "user/controls/controls.h"
 #include "user/controls/look.h"
 #include "user/controls/text_draw.h"
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 namespace user::controls {
 
 namespace {
 
-std::unordered_map<HWND, ComboState>& States() {
-    static std::unordered_map<HWND, ComboState> states;
-    return states;
-}
+using States = StateTable<ComboState>;
 
 int ButtonWidth(const ComboState& state) {
     return std::max(13, std::min(17, state.fieldHeight));
@@ -102,10 +99,6 @@ void Paint(HWND hwnd, ComboState& state) {
     EndPaint(hwnd, &ps);
 }
 
-void Redraw(HWND hwnd) {
-    InvalidateRect(hwnd, nullptr, FALSE);
-}
-
 void DropDown(HWND hwnd, ComboState& state) {
     if (state.list || !IsWindowEnabled(hwnd)) return;
     NotifyParent(hwnd, CBN_DROPDOWN);
@@ -166,8 +159,7 @@ void KeyDown(HWND hwnd, ComboState& state, WPARAM vk) {
 } // namespace
 
 ComboState* FindCombo(HWND combo) {
-    auto found = States().find(combo);
-    return found == States().end() ? nullptr : &found->second;
+    return States::Find(combo);
 }
 
 void ComboUserSelect(HWND combo, int index) {
@@ -197,7 +189,7 @@ int ComboItemHeight(HWND combo) {
 }
 
 bool HasDroppedList(HWND topLevel) {
-    for (auto& [combo, state] : States()) {
+    for (auto& [combo, state] : States::All()) {
         if (!state.list) continue;
         HWND top = combo;
         while (HWND parent = GetParent(top)) {
@@ -222,7 +214,7 @@ bool CloseDroppedListsFor(const MSG& message) {
     }
     bool swallow = false;
     std::vector<HWND> toClose;
-    for (auto& [combo, state] : States()) {
+    for (auto& [combo, state] : States::All()) {
         if (!state.list) continue;
         HWND target = message.hwnd;
         if (target == state.list || (target && GetParent(target) == state.list)) continue;
@@ -236,7 +228,7 @@ bool CloseDroppedListsFor(const MSG& message) {
 
 LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        States()[hwnd] = ComboState{};
+        States::Create(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
     ComboState* state = FindCombo(hwnd);
@@ -260,7 +252,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_NCDESTROY:
-        States().erase(hwnd);
+        States::Erase(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_PAINT:
         Paint(hwnd, *state);

@@ -9,12 +9,12 @@
 #include "user/controls/controls.h"
 
 #include "user/controls/control_procs.h"
+#include "user/controls/control_state.h"
 #include "user/controls/edit_model.h"
 #include "user/controls/look.h"
 #include "user/controls/text_draw.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace user::controls {
 
@@ -29,15 +29,7 @@ struct EditState {
     bool tracking = false;
 };
 
-std::unordered_map<HWND, EditState>& States() {
-    static std::unordered_map<HWND, EditState> states;
-    return states;
-}
-
-EditState* Find(HWND hwnd) {
-    auto found = States().find(hwnd);
-    return found == States().end() ? nullptr : &found->second;
-}
+using States = StateTable<EditState>;
 
 DWORD StyleOf(HWND hwnd) {
     return DWORD(GetWindowLong(hwnd, GWL_STYLE));
@@ -176,17 +168,13 @@ void Paint(HWND hwnd, EditState& state) {
     EndPaint(hwnd, &ps);
 }
 
-void Redraw(HWND hwnd) {
-    InvalidateRect(hwnd, nullptr, FALSE);
-}
-
 // Keeps the window manager's copy of the text (GetWindowText) the same as the field's.
 void StoreText(HWND hwnd, const EditState& state) {
     DefWindowProc(hwnd, WM_SETTEXT, 0, LPARAM(state.model.text().c_str()));
 }
 
 void Changed(HWND hwnd) {
-    EditState* state = Find(hwnd);
+    EditState* state = States::Find(hwnd);
     if (!state) return;
     StoreText(hwnd, *state);
     KeepCaretVisible(hwnd, *state);
@@ -304,19 +292,18 @@ void SetSelection(HWND hwnd, EditState& state, LPARAM lParam) {
 
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        States()[hwnd] = EditState{};
+        States::Create(hwnd);
         LRESULT result = DefWindowProc(hwnd, message, wParam, lParam);
-        EditState& state = States()[hwnd];
-        state.model.setText(WindowText(hwnd));
+        if (EditState* state = States::Find(hwnd)) state->model.setText(WindowText(hwnd));
         return result;
     }
-    EditState* state = Find(hwnd);
+    EditState* state = States::Find(hwnd);
     if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     bool enabled = IsWindowEnabled(hwnd);
 
     switch (message) {
     case WM_NCDESTROY:
-        States().erase(hwnd);
+        States::Erase(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_PAINT:
         Paint(hwnd, *state);
@@ -357,7 +344,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: {
         if (!enabled) return 0;
         if (GetFocus() != hwnd) SetFocus(hwnd);
-        state = Find(hwnd);
+        state = States::Find(hwnd);
         if (!state) return 0;
         size_t position = PositionAt(hwnd, *state, MouseX(lParam));
         MoveCaret(hwnd, *state, position, KeyHeld(VK_SHIFT));

@@ -9,12 +9,12 @@
 #include "user/controls/controls.h"
 
 #include "user/controls/control_procs.h"
+#include "user/controls/control_state.h"
 #include "user/controls/look.h"
 #include "user/controls/scrollbar_layout.h"
 #include "user/controls/text_draw.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace user::controls {
 
@@ -36,15 +36,7 @@ struct ScrollState {
     bool timerRunning = false;
 };
 
-std::unordered_map<HWND, ScrollState>& States() {
-    static std::unordered_map<HWND, ScrollState> states;
-    return states;
-}
-
-ScrollState* Find(HWND hwnd) {
-    auto found = States().find(hwnd);
-    return found == States().end() ? nullptr : &found->second;
-}
+using States = StateTable<ScrollState>;
 
 bool IsVertical(HWND hwnd) {
     return (GetWindowLong(hwnd, GWL_STYLE) & SBS_VERT) != 0;
@@ -152,10 +144,6 @@ void Paint(HWND hwnd, ScrollState& state) {
     EndPaint(hwnd, &ps);
 }
 
-void Redraw(HWND hwnd) {
-    InvalidateRect(hwnd, nullptr, FALSE);
-}
-
 UINT CodeOf(ScrollPart part) {
     switch (part) {
     case ScrollPart::LineUp:
@@ -258,7 +246,8 @@ void ButtonUp(HWND hwnd, ScrollState& state) {
     ReleaseCapture();
     Redraw(hwnd);
     if (part == ScrollPart::Thumb) Send(hwnd, SB_THUMBPOSITION, position);
-    if (IsWindow(hwnd)) Send(hwnd, SB_ENDSCROLL, Find(hwnd) ? Find(hwnd)->position : 0);
+    if (IsWindow(hwnd))
+        Send(hwnd, SB_ENDSCROLL, States::Find(hwnd) ? States::Find(hwnd)->position : 0);
 }
 
 void Timer(HWND hwnd, ScrollState& state) {
@@ -279,16 +268,16 @@ void Timer(HWND hwnd, ScrollState& state) {
 
 LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        States()[hwnd] = ScrollState{};
+        States::Create(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    ScrollState* state = Find(hwnd);
+    ScrollState* state = States::Find(hwnd);
     if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     bool enabled = IsWindowEnabled(hwnd);
     switch (message) {
     case WM_NCDESTROY:
         StopTimer(hwnd, *state);
-        States().erase(hwnd);
+        States::Erase(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_PAINT:
         Paint(hwnd, *state);
@@ -373,7 +362,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 namespace {
 // The state of a scroll-bar control for the SB_CTL calls; null for anything else.
 user::controls::ScrollState* ControlState(HWND hwnd, int bar) {
-    return bar == SB_CTL ? user::controls::Find(hwnd) : nullptr;
+    return bar == SB_CTL ? user::controls::States::Find(hwnd) : nullptr;
 }
 } // namespace
 

@@ -4,10 +4,9 @@
 #include "user/controls/controls.h"
 
 #include "user/controls/control_procs.h"
+#include "user/controls/control_state.h"
 #include "user/controls/look.h"
 #include "user/controls/text_draw.h"
-
-#include <unordered_map>
 
 namespace user::controls {
 
@@ -18,15 +17,7 @@ struct StaticState {
     HICON icon = 0;
 };
 
-std::unordered_map<HWND, StaticState>& States() {
-    static std::unordered_map<HWND, StaticState> states;
-    return states;
-}
-
-StaticState* Find(HWND hwnd) {
-    auto found = States().find(hwnd);
-    return found == States().end() ? nullptr : &found->second;
-}
+using States = StateTable<StaticState>;
 
 constexpr int kIconSize = 32;
 
@@ -86,10 +77,10 @@ void Paint(HWND hwnd, StaticState& state) {
 
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        States()[hwnd] = StaticState{};
+        States::Create(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
-    StaticState* state = Find(hwnd);
+    StaticState* state = States::Find(hwnd);
     if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_CREATE:
@@ -104,7 +95,7 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_NCDESTROY:
-        States().erase(hwnd);
+        States::Erase(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_PAINT:
         Paint(hwnd, *state);
@@ -113,17 +104,17 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     case WM_SETFONT:
         state->font = HFONT(wParam);
-        if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, FALSE);
+        if (LOWORD(lParam)) Redraw(hwnd);
         return 0;
     case WM_GETFONT:
         return state->font;
     case WM_SETTEXT: {
         LRESULT result = DefWindowProc(hwnd, message, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, FALSE);
+        Redraw(hwnd);
         return result;
     }
     case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, FALSE);
+        Redraw(hwnd);
         return 0;
     case WM_GETDLGCODE:
         return DLGC_STATIC;
@@ -131,7 +122,7 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         HICON old = state->icon;
         state->icon = HICON(wParam);
         if (KindOf(hwnd) == SS_ICON) SizeToIcon(hwnd);
-        InvalidateRect(hwnd, nullptr, FALSE);
+        Redraw(hwnd);
         return old;
     }
     case STM_GETICON:
