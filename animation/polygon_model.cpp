@@ -17,9 +17,10 @@ static ColourTriple PenColourOf(ColourTriple colour) {
 
 void ResetPolygonTrail(PolygonTrail* trail, int16_t lineCount, ColourTriple colour, int mode) {
     memset(trail, 0, sizeof *trail);
-    // The ring has 41 slots; its indices must never leave them.
-    if (lineCount < 0) lineCount = 0;
-    if (lineCount > MAX_LINE_COUNT) lineCount = MAX_LINE_COUNT;
+    // The ring has 41 slots; its indices must never leave them. The settings file and the
+    // setup dialog hold the count as an unsigned number, so anything above 40 (65533
+    // included) is nearest to 40.
+    if ((uint16_t)lineCount > MAX_LINE_COUNT) lineCount = MAX_LINE_COUNT;
     trail->LineCount = lineCount;
     trail->NewestSlot = 0;
     trail->OldestSlot = 1;

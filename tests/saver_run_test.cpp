@@ -76,7 +76,7 @@ TEST(SaverRun, LoadsTheStringTableAndTheSettingsAtCreation) {
             "available memory, and then try again.",
             "control.hlp",
             // 70000 reads as 4464 and runs as 40; -3 reads as 0; 65533 (a stored -3) as 0.
-            "trails 40/0 0/1 0/2", "kept running"}))
+            "trails 40/0 0/1 40/2", "kept running"}))
         << result.describe();
 }
 

@@ -196,12 +196,42 @@ void HeadlessBackend::postAt(uint32_t timeMs, Event event) {
     queue_.insert(pos, std::move(s));
 }
 
+namespace {
+
+// The scripted input events, by what they carry. Key and pointer events get their
+// target window and window-relative position when they are taken (resolveTarget).
+Event KeyEvent(EventType type, int vk, unsigned modifiers) {
+    Event e;
+    e.type = type;
+    e.vk = vk;
+    e.modifiers = modifiers;
+    return e;
+}
+
+Event PointerEvent(EventType type, int screenX, int screenY, int button) {
+    Event e;
+    e.type = type;
+    e.screenX = screenX;
+    e.screenY = screenY;
+    e.button = button;
+    return e;
+}
+
+Event WindowEvent(EventType type, NativeWindowId window) {
+    Event e;
+    e.type = type;
+    e.window = window;
+    return e;
+}
+
+} // namespace
+
 void HeadlessBackend::keyDown(int vk, unsigned modifiers) {
-    post({.type = EventType::KeyDown, .vk = vk, .modifiers = modifiers});
+    post(KeyEvent(EventType::KeyDown, vk, modifiers));
 }
 
 void HeadlessBackend::keyUp(int vk, unsigned modifiers) {
-    post({.type = EventType::KeyUp, .vk = vk, .modifiers = modifiers});
+    post(KeyEvent(EventType::KeyUp, vk, modifiers));
 }
 
 void HeadlessBackend::key(int vk, unsigned modifiers) {
@@ -210,24 +240,27 @@ void HeadlessBackend::key(int vk, unsigned modifiers) {
 }
 
 void HeadlessBackend::text(const std::string& text) {
-    post({.type = EventType::Text, .text = text});
+    Event e;
+    e.type = EventType::Text;
+    e.text = text;
+    post(e);
 }
 
 void HeadlessBackend::moveMouse(int x, int y) {
     if (x == cursorX_ && y == cursorY_) return;
     cursorX_ = x;
     cursorY_ = y;
-    post({.type = EventType::MouseMove, .screenX = x, .screenY = y});
+    post(PointerEvent(EventType::MouseMove, x, y, 0));
 }
 
 void HeadlessBackend::buttonDown(int x, int y, int button) {
     moveMouse(x, y);
-    post({.type = EventType::ButtonDown, .screenX = x, .screenY = y, .button = button});
+    post(PointerEvent(EventType::ButtonDown, x, y, button));
 }
 
 void HeadlessBackend::buttonUp(int x, int y, int button) {
     moveMouse(x, y);
-    post({.type = EventType::ButtonUp, .screenX = x, .screenY = y, .button = button});
+    post(PointerEvent(EventType::ButtonUp, x, y, button));
 }
 
 void HeadlessBackend::click(int x, int y, int button) {
@@ -237,13 +270,13 @@ void HeadlessBackend::click(int x, int y, int button) {
 
 void HeadlessBackend::focusWindow(NativeWindowId id) {
     if (focused_ == id) return;
-    if (focused_) post({.type = EventType::FocusLost, .window = focused_});
+    if (focused_) post(WindowEvent(EventType::FocusLost, focused_));
     focused_ = id;
-    if (id) post({.type = EventType::FocusGained, .window = id});
+    if (id) post(WindowEvent(EventType::FocusGained, id));
 }
 
 void HeadlessBackend::closeRequest(NativeWindowId id) {
-    post({.type = EventType::CloseRequest, .window = id});
+    post(WindowEvent(EventType::CloseRequest, id));
 }
 
 NativeWindowId HeadlessBackend::windowAt(int screenX, int screenY) const {
