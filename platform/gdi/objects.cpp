@@ -14,21 +14,19 @@ struct Table {
     std::array<size_t, 6> liveByKind{};
 
     Table() {
-        auto brush = [&](int index, COLORREF colour, int style = 0) {
+        auto coloured = [&](Kind kind, int index, COLORREF colour, int style) {
             Object o;
-            o.kind = Kind::Brush;
+            o.kind = kind;
             o.stock = true;
             o.colour = colour;
             o.style = style;
             stock[index] = objects.add(o);
         };
+        auto brush = [&](int index, COLORREF colour, int style = 0) {
+            coloured(Kind::Brush, index, colour, style);
+        };
         auto pen = [&](int index, COLORREF colour, int style = PS_SOLID) {
-            Object o;
-            o.kind = Kind::Pen;
-            o.stock = true;
-            o.colour = colour;
-            o.style = style;
-            stock[index] = objects.add(o);
+            coloured(Kind::Pen, index, colour, style);
         };
         brush(WHITE_BRUSH, RGB(255, 255, 255));
         brush(LTGRAY_BRUSH, RGB(192, 192, 192));
