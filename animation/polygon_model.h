@@ -61,8 +61,8 @@ typedef struct tagEdgeHitList {
     EdgeHit Hits[MAX_EDGE_HITS];
 } EdgeHitList;
 
-// Clears a trail and gives it its settings; a line count outside 0 to 40 becomes the nearer
-// bound (the 16-bit value taken as signed, so 65533, a stored -3, becomes 0).
+// Clears a trail and gives it its settings; a line count above 40 becomes 40 (the 16-bit
+// value is taken as unsigned, as the settings file and the setup dialog hold it).
 void ResetPolygonTrail(PolygonTrail* trail, int16_t lineCount, ColourTriple colour, int mode);
 
 // The start copies in slot 0 and the start velocities, then the start colours of the
