@@ -419,7 +419,7 @@ TEST(SetupDialog, SurvivesRandomInput) {
             if (kind < 30) {
                 bool shift = pick(4) == 0;
                 if (shift) b.keyDown(VK_SHIFT, backend::ModShift);
-                b.key(keys[pick(int(std::size(keys)))], shift ? backend::ModShift : 0);
+                b.key(keys[pick(int(std::size(keys)))], shift ? unsigned(backend::ModShift) : 0u);
                 if (shift) b.keyUp(VK_SHIFT);
             } else if (kind < 38) {
                 b.keyDown(VK_MENU, backend::ModAlt);

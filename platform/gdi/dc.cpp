@@ -144,27 +144,16 @@ UINT RealizePalette(HDC handle) {
 }
 
 COLORREF SetTextColor(HDC handle, COLORREF colour) {
-    DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc) return 0;
-    COLORREF previous = dc->state.textColour;
-    dc->state.textColour = colour;
-    return previous;
+    return gdi::ExchangeState(handle, &gdi::DcState::textColour, colour);
 }
 
 COLORREF SetBkColor(HDC handle, COLORREF colour) {
-    DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc) return 0;
-    COLORREF previous = dc->state.backColour;
-    dc->state.backColour = colour;
-    return previous;
+    return gdi::ExchangeState(handle, &gdi::DcState::backColour, colour);
 }
 
 int SetBkMode(HDC handle, int mode) {
-    DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-    int previous = dc->state.backMode;
-    dc->state.backMode = mode;
-    return previous;
+    if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+    return gdi::ExchangeState(handle, &gdi::DcState::backMode, mode);
 }
 
 int SaveDC(HDC handle) {
@@ -190,12 +179,7 @@ BOOL RestoreDC(HDC handle, int saved) {
 }
 
 DWORD SetViewportOrg(HDC handle, int x, int y) {
-    DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc) return 0;
-    DWORD previous = MAKELONG(dc->state.viewportX, dc->state.viewportY);
-    dc->state.viewportX = x;
-    dc->state.viewportY = y;
-    return previous;
+    return gdi::ExchangePoint(handle, &gdi::DcState::viewportX, &gdi::DcState::viewportY, x, y);
 }
 
 int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace gdi {
@@ -43,6 +44,24 @@ struct DeviceContext {
 };
 
 DeviceContext* FindDC(HDC dc);
+
+// Sets one field of a DC's drawing state and gives the value it had, as the Set... calls
+// answer; a handle that is no DC changes nothing and gives zero.
+template <typename T> T ExchangeState(HDC handle, T DcState::*field, T value) {
+    DeviceContext* dc = FindDC(handle);
+    if (!dc) return T{};
+    return std::exchange(dc->state.*field, value);
+}
+// The same for a point of the state, the old one packed as x in the low word and y in
+// the high word.
+inline DWORD ExchangePoint(HDC handle, int DcState::*x, int DcState::*y, int newX, int newY) {
+    DeviceContext* dc = FindDC(handle);
+    if (!dc) return 0;
+    DWORD previous = MAKELONG(dc->state.*x, dc->state.*y);
+    dc->state.*x = newX;
+    dc->state.*y = newY;
+    return previous;
+}
 // The face of the DC's font.
 const FontFace& SelectedFace(const DeviceContext& dc);
 // Forgets a surface that goes away: DCs still out on it draw nothing from now on.

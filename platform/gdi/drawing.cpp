@@ -61,12 +61,7 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
 }
 
 DWORD MoveTo(HDC handle, int x, int y) {
-    DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc) return 0;
-    DWORD previous = MAKELONG(dc->state.currentX, dc->state.currentY);
-    dc->state.currentX = x;
-    dc->state.currentY = y;
-    return previous;
+    return gdi::ExchangePoint(handle, &gdi::DcState::currentX, &gdi::DcState::currentY, x, y);
 }
 
 BOOL LineTo(HDC handle, int x, int y) {

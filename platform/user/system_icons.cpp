@@ -29,6 +29,12 @@ class Canvas {
         image_.pixels[size_t(y * kSize + x)] = colour;
         image_.opaque[size_t(y * kSize + x)] = true;
     }
+    // Fills the rectangle from (x0, y0) to (x1, y1), both corners included.
+    void box(int x0, int y0, int x1, int y1, uint32_t colour) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                set(x, y, colour);
+    }
     bool opaque(int x, int y) const {
         return x >= 0 && y >= 0 && x < kSize && y < kSize && image_.opaque[size_t(y * kSize + x)];
     }
@@ -95,30 +101,18 @@ kernel::IconImage Stop() {
 kernel::IconImage Exclamation() {
     Canvas canvas;
     canvas.shape(Disc, kYellow);
-    for (int y = 6; y <= 19; ++y)
-        for (int x = 14; x <= 17; ++x)
-            canvas.set(x, y, kBlack);
-    for (int y = 22; y <= 25; ++y)
-        for (int x = 14; x <= 17; ++x)
-            canvas.set(x, y, kBlack);
+    canvas.box(14, 6, 17, 19, kBlack);
+    canvas.box(14, 22, 17, 25, kBlack);
     return canvas.take();
 }
 
 kernel::IconImage Information() {
     Canvas canvas;
     canvas.shape(Disc, kWhite);
-    for (int y = 6; y <= 9; ++y)
-        for (int x = 14; x <= 17; ++x)
-            canvas.set(x, y, kBlue);
-    for (int y = 12; y <= 25; ++y)
-        for (int x = 14; x <= 17; ++x)
-            canvas.set(x, y, kBlue);
-    for (int x = 12; x <= 17; ++x)
-        canvas.set(x, 12, kBlue);
-    for (int x = 12; x <= 19; ++x) {
-        canvas.set(x, 25, kBlue);
-        canvas.set(x, 24, kBlue);
-    }
+    canvas.box(14, 6, 17, 9, kBlue);
+    canvas.box(14, 12, 17, 25, kBlue);
+    canvas.box(12, 12, 17, 12, kBlue);
+    canvas.box(12, 24, 19, 25, kBlue);
     return canvas.take();
 }
 
@@ -142,9 +136,7 @@ kernel::IconImage Application() {
             uint32_t colour = edge ? kBlack : (y <= 8 ? kNavy : (y == 9 ? kBlack : kWhite));
             canvas.set(x, y, colour);
         }
-    for (int y = 4; y <= 8; ++y)
-        for (int x = 3; x <= 7; ++x)
-            canvas.set(x, y, kGrey);
+    canvas.box(3, 4, 7, 8, kGrey);
     return canvas.take();
 }
 

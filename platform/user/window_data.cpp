@@ -47,6 +47,24 @@ WNDPROC SetWindowProc(HWND hwnd, WNDPROC proc) {
 
 using user::Window;
 
+namespace {
+
+// A value in the window's extra bytes (cbWndExtra) at a byte offset; false when it does
+// not lie wholly inside them.
+template <typename T> bool ReadExtra(const Window& w, int index, T& out) {
+    if (index < 0 || size_t(index) + sizeof(T) > w.extra.size()) return false;
+    std::memcpy(&out, &w.extra[size_t(index)], sizeof(T));
+    return true;
+}
+
+template <typename T> bool WriteExtra(Window& w, int index, T value) {
+    if (index < 0 || size_t(index) + sizeof(T) > w.extra.size()) return false;
+    std::memcpy(&w.extra[size_t(index)], &value, sizeof(T));
+    return true;
+}
+
+} // namespace
+
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     uintptr_t value = uintptr_t(proc);
     if (value <= 0xFFFFFFFFu)
@@ -64,13 +82,11 @@ WORD GetWindowWord(HWND hwnd, int index) {
         return w->isChild() ? w->parent : w->owner;
     case GWW_ID:
         return w->id;
-    default:
-        if (index >= 0 && size_t(index) + 2 <= w->extra.size()) {
-            WORD v;
-            std::memcpy(&v, &w->extra[size_t(index)], 2);
-            return v;
-        }
-        return 0;
+    default: {
+        WORD v = 0;
+        ReadExtra(*w, index, v);
+        return v;
+    }
     }
 }
 
@@ -89,10 +105,7 @@ WORD SetWindowWord(HWND hwnd, int index, WORD value) {
         if (!w->isChild()) w->owner = value;
         break;
     default:
-        if (index >= 0 && size_t(index) + 2 <= w->extra.size())
-            std::memcpy(&w->extra[size_t(index)], &value, 2);
-        else
-            return 0;
+        if (!WriteExtra(*w, index, value)) return 0;
     }
     return previous;
 }
@@ -107,13 +120,11 @@ LONG GetWindowLong(HWND hwnd, int index) {
         return LONG(w->exStyle);
     case GWL_WNDPROC:
         return user::ProcToken(w->proc);
-    default:
-        if (index >= 0 && size_t(index) + 4 <= w->extra.size()) {
-            LONG v;
-            std::memcpy(&v, &w->extra[size_t(index)], 4);
-            return v;
-        }
-        return 0;
+    default: {
+        LONG v = 0;
+        ReadExtra(*w, index, v);
+        return v;
+    }
     }
 }
 
@@ -136,10 +147,7 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
         break;
     }
     default:
-        if (index >= 0 && size_t(index) + 4 <= w->extra.size())
-            std::memcpy(&w->extra[size_t(index)], &value, 4);
-        else
-            return 0;
+        if (!WriteExtra(*w, index, value)) return 0;
     }
     return previous;
 }

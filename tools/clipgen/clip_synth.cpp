@@ -1,22 +1,15 @@
 #include "clip_synth.h"
 
+#include "little_endian.h"
+
 namespace clipgen {
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-void PutTag(std::vector<uint8_t>& out, const char* tag) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(tag[i]));
-}
+using tool_bytes::Put16;
+using tool_bytes::Put32;
+using tool_bytes::PutTag;
 
 // 0 at the edge of a fade, 1 inside it, rising along half a cosine period.
 double RaisedCosine(double position) {

@@ -1,5 +1,7 @@
 #include "icon_art.h"
 
+#include "little_endian.h"
+
 #include <cstdlib>
 
 namespace icongen {
@@ -14,14 +16,8 @@ constexpr uint8_t Palette[16][3] = {
 constexpr uint8_t Black = 0;
 constexpr uint8_t BrightCyan = 11;
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
+using tool_bytes::Put16;
+using tool_bytes::Put32;
 
 void Line(std::vector<uint8_t>& pixels, int x0, int y0, int x1, int y1, uint8_t colour) {
     int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);

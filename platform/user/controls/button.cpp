@@ -10,6 +10,7 @@
 #include "user/controls/control_procs.h"
 #include "user/controls/control_state.h"
 #include "user/controls/look.h"
+#include "user/controls/paint_scope.h"
 #include "user/controls/text_draw.h"
 
 namespace user::controls {
@@ -41,8 +42,7 @@ void DrawPushButton(HWND hwnd, HDC dc, const ButtonState& state, const RECT& cli
     look::Fill(dc, client, look::kWindow);
     RECT face = look::ButtonFrame(dc, client, state.pushed, outline);
     std::string text = WindowText(hwnd);
-    HGDIOBJ old =
-        PrepareText(dc, FontOrDefault(state.font), enabled ? look::kButtonText : look::kGrayText);
+    HGDIOBJ old = PrepareControlText(dc, state.font, enabled, look::kButtonText);
     RECT textRect = face;
     if (state.pushed) {
         textRect.left += 2;
@@ -121,8 +121,7 @@ void DrawCheckBox(HWND hwnd, HDC dc, const ButtonState& state, const RECT& clien
 void DrawGroupBox(HWND hwnd, HDC dc, const ButtonState& state, const RECT& client) {
     bool enabled = IsWindowEnabled(hwnd);
     std::string text = WindowText(hwnd);
-    HGDIOBJ old =
-        PrepareText(dc, FontOrDefault(state.font), enabled ? look::kWindowText : look::kGrayText);
+    HGDIOBJ old = PrepareControlText(dc, state.font, enabled, look::kWindowText);
     int h = TextHeight(dc);
     int lineY = client.top + h / 2;
     // Only the frame and the text: the controls inside the box are windows of their own.
@@ -139,10 +138,9 @@ void DrawGroupBox(HWND hwnd, HDC dc, const ButtonState& state, const RECT& clien
 }
 
 void Paint(HWND hwnd, ButtonState& state) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    RECT client;
-    GetClientRect(hwnd, &client);
+    PaintScope paint(hwnd);
+    HDC dc = paint.dc();
+    RECT client = paint.client();
     switch (TypeOf(hwnd)) {
     case BS_PUSHBUTTON:
     case BS_DEFPUSHBUTTON:
@@ -155,7 +153,6 @@ void Paint(HWND hwnd, ButtonState& state) {
         DrawCheckBox(hwnd, dc, state, client);
         break;
     }
-    EndPaint(hwnd, &ps);
 }
 
 void SetPushed(HWND hwnd, ButtonState& state, bool pushed) {
@@ -195,11 +192,7 @@ void ClickButton(HWND button) {
 }
 
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        States::Create(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    ButtonState* state = States::Find(hwnd);
+    ButtonState* state = States::ForMessage(hwnd, message);
     if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     unsigned type = TypeOf(hwnd);
     bool takesInput = type != BS_GROUPBOX && IsWindowEnabled(hwnd);

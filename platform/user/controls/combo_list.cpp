@@ -8,6 +8,7 @@
 #include "user/controls/control_state.h"
 #include "user/controls/controls.h"
 #include "user/controls/look.h"
+#include "user/controls/paint_scope.h"
 #include "user/controls/text_draw.h"
 
 #include <algorithm>
@@ -58,10 +59,9 @@ void ClampTop(ListState& list) {
 }
 
 void Paint(HWND hwnd, ListState& list) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    RECT client;
-    GetClientRect(hwnd, &client);
+    PaintScope paint(hwnd);
+    HDC dc = paint.dc();
+    RECT client = paint.client();
     int width = RowsWidth(hwnd, list);
     look::Fill(dc, 0, 0, width, client.bottom, look::kWindow);
     ComboState* combo = FindCombo(list.combo);
@@ -82,7 +82,14 @@ void Paint(HWND hwnd, ListState& list) {
         }
         SelectObject(dc, old);
     }
-    EndPaint(hwnd, &ps);
+}
+
+// Highlights the entry under the mouse; a point over no entry keeps the highlight.
+void HoverAt(HWND hwnd, ListState& list, int x, int y) {
+    int index = IndexAt(hwnd, list, x, y);
+    if (index < 0 || index == list.hover) return;
+    list.hover = index;
+    Redraw(hwnd);
 }
 
 void Scroll(HWND hwnd, ListState& list, WPARAM code, int position) {
@@ -186,13 +193,12 @@ void ComboListFollowSelection(HWND hwnd) {
 }
 
 LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        States::Create(hwnd).combo = creatingFor;
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    ListState* list = States::Find(hwnd);
+    ListState* list = States::ForMessage(hwnd, message);
     if (!list) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
+    case WM_NCCREATE:
+        list->combo = creatingFor;
+        return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_NCDESTROY:
         States::Erase(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);
@@ -206,14 +212,9 @@ LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL:
         Scroll(hwnd, *list, wParam, int16_t(LOWORD(lParam)));
         return 0;
-    case WM_MOUSEMOVE: {
-        int index = IndexAt(hwnd, *list, MouseX(lParam), MouseY(lParam));
-        if (index >= 0 && index != list->hover) {
-            list->hover = index;
-            Redraw(hwnd);
-        }
+    case WM_MOUSEMOVE:
+        HoverAt(hwnd, *list, MouseX(lParam), MouseY(lParam));
         return 0;
-    }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         int x = MouseX(lParam), y = MouseY(lParam);
@@ -231,11 +232,7 @@ LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         list->pressedInside = true;
-        int index = IndexAt(hwnd, *list, x, y);
-        if (index >= 0 && index != list->hover) {
-            list->hover = index;
-            Redraw(hwnd);
-        }
+        HoverAt(hwnd, *list, x, y);
         return 0;
     }
     case WM_LBUTTONUP: {

@@ -12,6 +12,7 @@
 #include "user/controls/control_state.h"
 #include "user/controls/controls.h"
 #include "user/controls/look.h"
+#include "user/controls/paint_scope.h"
 #include "user/controls/text_draw.h"
 
 #include <algorithm>
@@ -42,17 +43,13 @@ void SizeField(HWND hwnd, ComboState& state) {
     state.fieldHeight = TextHeightOf(hwnd, state.font) + 6;
     RECT window;
     GetWindowRect(hwnd, &window);
-    POINT corner{window.left, window.top};
-    if (HWND parent = GetParent(hwnd)) ScreenToClient(parent, &corner);
-    if (window.bottom - window.top != state.fieldHeight)
-        MoveWindow(hwnd, corner.x, corner.y, window.right - window.left, state.fieldHeight, TRUE);
+    ResizeControl(hwnd, window.right - window.left, state.fieldHeight);
 }
 
 void Paint(HWND hwnd, ComboState& state) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    RECT client;
-    GetClientRect(hwnd, &client);
+    PaintScope paint(hwnd);
+    HDC dc = paint.dc();
+    RECT client = paint.client();
     bool enabled = IsWindowEnabled(hwnd);
     int bw = ButtonWidth(state);
     RECT field = MakeRect(client.left, client.top, client.right - bw + 1, client.bottom);
@@ -87,16 +84,13 @@ void Paint(HWND hwnd, ComboState& state) {
     if (highlighted) look::Fill(dc, textArea, look::kHighlight);
     if (state.selection >= 0 && state.selection < int(state.items.size())) {
         const std::string& text = state.items[size_t(state.selection)];
-        HGDIOBJ old = PrepareText(dc, FontOrDefault(state.font),
-                                  !enabled      ? look::kGrayText
-                                  : highlighted ? look::kHighlightText
-                                                : look::kWindowText);
+        HGDIOBJ old = PrepareControlText(dc, state.font, enabled,
+                                         highlighted ? look::kHighlightText : look::kWindowText);
         RECT textRect = MakeRect(textArea.left + 1, textArea.top, textArea.right, textArea.bottom);
         DrawText(dc, text.c_str(), int(text.size()), &textRect,
                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         SelectObject(dc, old);
     }
-    EndPaint(hwnd, &ps);
 }
 
 void DropDown(HWND hwnd, ComboState& state) {
@@ -227,11 +221,7 @@ bool CloseDroppedListsFor(const MSG& message) {
 }
 
 LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        States::Create(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    ComboState* state = FindCombo(hwnd);
+    ComboState* state = States::ForMessage(hwnd, message);
     if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     bool enabled = IsWindowEnabled(hwnd);
     int count = int(state->items.size());

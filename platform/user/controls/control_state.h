@@ -1,6 +1,7 @@
-// The per-window state of a control class. Each control keeps its state in a table
-// keyed by the window handle, made at WM_NCCREATE and dropped at WM_NCDESTROY, so a
-// message for a window that is not (or no longer) one of the class finds nothing.
+// The per-window state of the platform's own window classes (the controls, dialogs).
+// Each class keeps its state in a table keyed by the window handle, made at WM_NCCREATE
+// and dropped at WM_NCDESTROY, so a message for a window that is not (or no longer) one
+// of the class finds nothing.
 #pragma once
 
 #include "win16.h"
@@ -23,6 +24,12 @@ template <typename State> class StateTable {
         return found == Map().end() ? nullptr : &found->second;
     }
     static void Erase(HWND hwnd) { Map().erase(hwnd); }
+    // The state a window procedure works with for a message: made fresh as the window's
+    // first message, WM_NCCREATE, arrives, so that message finds it like any other.
+    static State* ForMessage(HWND hwnd, UINT message) {
+        if (message == WM_NCCREATE) return &Create(hwnd);
+        return Find(hwnd);
+    }
     // Every window of the class with its state.
     static std::unordered_map<HWND, State>& All() { return Map(); }
 

@@ -34,9 +34,16 @@ void NoteKeyMessage(const MSG& message) {
 
 const char kComboListClass[] = "ComboLBox";
 
+void RegisterPlatformClass(const char* name, WNDPROC proc, UINT style) {
+    WNDCLASS wc{};
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.lpszClassName = name;
+    RegisterClass(&wc);
+}
+
 void RegisterControlClasses() {
-    // RegisterClass refuses a class that is already there, so this is cheap to repeat
-    // (and it comes back after the window manager was reset).
     struct Entry {
         const char* name;
         WNDPROC proc;
@@ -50,14 +57,8 @@ void RegisterControlClasses() {
         {"combobox", ComboBoxProc, CS_DBLCLKS},
         {kComboListClass, ComboListProc, CS_SAVEBITS},
     };
-    for (const Entry& entry : entries) {
-        WNDCLASS wc{};
-        wc.style = entry.style;
-        wc.lpfnWndProc = entry.proc;
-        wc.hCursor = LoadCursor(0, IDC_ARROW);
-        wc.lpszClassName = entry.name;
-        RegisterClass(&wc);
-    }
+    for (const Entry& entry : entries)
+        RegisterPlatformClass(entry.name, entry.proc, entry.style);
 }
 
 void NotifyParent(HWND control, WORD code) {
@@ -69,6 +70,15 @@ void NotifyParent(HWND control, WORD code) {
 
 HFONT FontOrDefault(HFONT font) {
     return font ? font : look::DialogFont("MS Sans Serif", 8);
+}
+
+void ResizeControl(HWND control, int width, int height) {
+    RECT window;
+    GetWindowRect(control, &window);
+    if (window.right - window.left == width && window.bottom - window.top == height) return;
+    POINT corner{window.left, window.top};
+    if (HWND parent = GetParent(control)) ScreenToClient(parent, &corner);
+    MoveWindow(control, corner.x, corner.y, width, height, TRUE);
 }
 
 std::string WindowText(HWND hwnd) {

@@ -16,6 +16,12 @@ namespace user::controls {
 // control is created, from any entry point that creates controls.
 void RegisterControlClasses();
 
+// Registers one of the platform's own window classes (the arrow cursor, no class
+// background brush: these windows paint their own background) where it is missing.
+// RegisterClass refuses a class that is already there, so this is cheap to repeat (and
+// it comes back after the window manager was reset).
+void RegisterPlatformClass(const char* name, WNDPROC proc, UINT style);
+
 // The list window class of drop-down combo boxes.
 extern const char kComboListClass[];
 
@@ -37,6 +43,10 @@ void NoteKeyMessage(const MSG& message);
 
 // The warning beep (MessageBeep), where the platform has one.
 void Beep();
+
+// Gives a control a new size in pixels, keeping its place in the parent; nothing
+// happens when it has that size already.
+void ResizeControl(HWND control, int width, int height);
 
 // The text of a window as the platform keeps it.
 std::string WindowText(HWND hwnd);

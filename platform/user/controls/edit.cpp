@@ -12,6 +12,7 @@
 #include "user/controls/control_state.h"
 #include "user/controls/edit_model.h"
 #include "user/controls/look.h"
+#include "user/controls/paint_scope.h"
 #include "user/controls/text_draw.h"
 
 #include <algorithm>
@@ -130,17 +131,15 @@ size_t PositionAt(HWND hwnd, EditState& state, int x) {
 }
 
 void Paint(HWND hwnd, EditState& state) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    RECT client;
-    GetClientRect(hwnd, &client);
+    PaintScope paint(hwnd);
+    HDC dc = paint.dc();
+    RECT client = paint.client();
     bool enabled = IsWindowEnabled(hwnd);
     look::Fill(dc, client, look::kWindow);
     if (DrawsOwnBorder(hwnd)) look::FrameBox(dc, client, look::kWindowFrame);
     RECT area = TextArea(hwnd);
     IntersectClipRect(dc, area.left - 1, area.top, area.right + 1, area.bottom);
-    HGDIOBJ old =
-        PrepareText(dc, FontOrDefault(state.font), enabled ? look::kWindowText : look::kGrayText);
+    HGDIOBJ old = PrepareControlText(dc, state.font, enabled, look::kWindowText);
     int h = TextHeight(dc);
     int y = (area.top + area.bottom - h) / 2;
     std::string shown = Shown(hwnd, state);
@@ -165,7 +164,6 @@ void Paint(HWND hwnd, EditState& state) {
         }
     }
     SelectObject(dc, old);
-    EndPaint(hwnd, &ps);
 }
 
 // Keeps the window manager's copy of the text (GetWindowText) the same as the field's.
@@ -291,17 +289,17 @@ void SetSelection(HWND hwnd, EditState& state, LPARAM lParam) {
 } // namespace
 
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        States::Create(hwnd);
-        LRESULT result = DefWindowProc(hwnd, message, wParam, lParam);
-        if (EditState* state = States::Find(hwnd)) state->model.setText(WindowText(hwnd));
-        return result;
-    }
-    EditState* state = States::Find(hwnd);
+    EditState* state = States::ForMessage(hwnd, message);
     if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     bool enabled = IsWindowEnabled(hwnd);
 
     switch (message) {
+    case WM_NCCREATE: {
+        LRESULT result = DefWindowProc(hwnd, message, wParam, lParam);
+        // The default handling stores the creation text; the field starts with it.
+        if ((state = States::Find(hwnd))) state->model.setText(WindowText(hwnd));
+        return result;
+    }
     case WM_NCDESTROY:
         States::Erase(hwnd);
         return DefWindowProc(hwnd, message, wParam, lParam);

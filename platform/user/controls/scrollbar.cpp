@@ -11,6 +11,7 @@
 #include "user/controls/control_procs.h"
 #include "user/controls/control_state.h"
 #include "user/controls/look.h"
+#include "user/controls/paint_scope.h"
 #include "user/controls/scrollbar_layout.h"
 #include "user/controls/text_draw.h"
 
@@ -97,10 +98,9 @@ void DrawArrowButton(HDC dc, const RECT& r, bool up, bool vertical, bool pressed
 }
 
 void Paint(HWND hwnd, ScrollState& state) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    RECT client;
-    GetClientRect(hwnd, &client);
+    PaintScope paint(hwnd);
+    HDC dc = paint.dc();
+    RECT client = paint.client();
     bool vertical = IsVertical(hwnd);
     bool enabled = IsWindowEnabled(hwnd);
     ScrollLayout layout = LayoutOf(hwnd, state);
@@ -141,7 +141,6 @@ void Paint(HWND hwnd, ScrollState& state) {
         look::Fill(dc, face, look::kButtonFace);
         look::RaisedEdge(dc, face, 1);
     }
-    EndPaint(hwnd, &ps);
 }
 
 UINT CodeOf(ScrollPart part) {
@@ -267,11 +266,7 @@ void Timer(HWND hwnd, ScrollState& state) {
 } // namespace
 
 LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        States::Create(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    ScrollState* state = States::Find(hwnd);
+    ScrollState* state = States::ForMessage(hwnd, message);
     if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     bool enabled = IsWindowEnabled(hwnd);
     switch (message) {

@@ -6,6 +6,7 @@
 #include "user/controls/control_procs.h"
 #include "user/controls/control_state.h"
 #include "user/controls/look.h"
+#include "user/controls/paint_scope.h"
 #include "user/controls/text_draw.h"
 
 namespace user::controls {
@@ -27,19 +28,13 @@ unsigned KindOf(HWND hwnd) {
 
 // An icon control takes the size of its icon, whatever its template says.
 void SizeToIcon(HWND hwnd) {
-    RECT window;
-    GetWindowRect(hwnd, &window);
-    if (window.right - window.left == kIconSize && window.bottom - window.top == kIconSize) return;
-    POINT corner{window.left, window.top};
-    if (HWND parent = GetParent(hwnd)) ScreenToClient(parent, &corner);
-    MoveWindow(hwnd, corner.x, corner.y, kIconSize, kIconSize, TRUE);
+    ResizeControl(hwnd, kIconSize, kIconSize);
 }
 
 void Paint(HWND hwnd, StaticState& state) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    RECT client;
-    GetClientRect(hwnd, &client);
+    PaintScope paint(hwnd);
+    HDC dc = paint.dc();
+    RECT client = paint.client();
     DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
     unsigned kind = KindOf(hwnd);
     switch (kind) {
@@ -53,8 +48,7 @@ void Paint(HWND hwnd, StaticState& state) {
     default: {
         look::Fill(dc, client, look::kWindow);
         std::string text = WindowText(hwnd);
-        HGDIOBJ old = PrepareText(dc, FontOrDefault(state.font),
-                                  IsWindowEnabled(hwnd) ? look::kWindowText : look::kGrayText);
+        HGDIOBJ old = PrepareControlText(dc, state.font, IsWindowEnabled(hwnd), look::kWindowText);
         UINT format = DT_TOP | DT_EXPANDTABS;
         if (kind == SS_CENTER)
             format |= DT_CENTER | DT_WORDBREAK;
@@ -70,17 +64,12 @@ void Paint(HWND hwnd, StaticState& state) {
         break;
     }
     }
-    EndPaint(hwnd, &ps);
 }
 
 } // namespace
 
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        States::Create(hwnd);
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    StaticState* state = States::Find(hwnd);
+    StaticState* state = States::ForMessage(hwnd, message);
     if (!state) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_CREATE:

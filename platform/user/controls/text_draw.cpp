@@ -1,5 +1,8 @@
 #include "user/controls/text_draw.h"
 
+#include "user/controls/controls.h"
+#include "user/controls/look.h"
+
 namespace user::controls {
 
 std::string WithoutMnemonic(const std::string& text) {
@@ -31,6 +34,10 @@ HGDIOBJ PrepareText(HDC dc, HFONT font, COLORREF colour) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
     return old;
+}
+
+HGDIOBJ PrepareControlText(HDC dc, HFONT font, bool enabled, COLORREF ink) {
+    return PrepareText(dc, FontOrDefault(font), enabled ? ink : look::kGrayText);
 }
 
 } // namespace user::controls

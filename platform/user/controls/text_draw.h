@@ -17,6 +17,9 @@ int TextHeight(HDC dc);
 // Selects the font into the DC and sets transparent text in the colour; gives the font
 // that was selected before.
 HGDIOBJ PrepareText(HDC dc, HFONT font, COLORREF colour);
+// The same for a control's own text: its font (the dialog font when it was given none)
+// in `ink`, or in grey while the control is disabled.
+HGDIOBJ PrepareControlText(HDC dc, HFONT font, bool enabled, COLORREF ink);
 
 inline RECT MakeRect(int left, int top, int right, int bottom) {
     return RECT{int16_t(left), int16_t(top), int16_t(right), int16_t(bottom)};

@@ -8,12 +8,11 @@
 #include "user/dialog/dialog_internal.h"
 
 #include "user/controls/combo_state.h"
+#include "user/controls/control_state.h"
 #include "user/controls/controls.h"
 #include "user/controls/look.h"
 #include "user/nonclient/system_menu.h"
 #include "user/system_icons.h"
-
-#include <unordered_map>
 
 namespace user::dialog {
 
@@ -21,10 +20,7 @@ const char kDialogClass[] = "#32770";
 
 namespace {
 
-std::unordered_map<HWND, DialogState>& States() {
-    static std::unordered_map<HWND, DialogState> states;
-    return states;
-}
+using States = controls::StateTable<DialogState>;
 
 // GDI reaches the platform's icons through a weak reference, which alone would not bring
 // them into the program; dialogs show them (LoadIcon with no instance), so the dialog
@@ -63,16 +59,13 @@ void SetPendingDialogProc(DLGPROC proc) {
 }
 
 DialogState* FindDialog(HWND dialog) {
-    auto found = States().find(dialog);
-    return found == States().end() ? nullptr : &found->second;
+    return States::Find(dialog);
 }
 
 LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        DialogState state;
-        state.proc = pendingProc;
+        States::Create(hwnd).proc = pendingProc;
         pendingProc = nullptr;
-        States()[hwnd] = state;
     }
     DialogState* state = FindDialog(hwnd);
     if (state && state->proc) {
@@ -85,21 +78,14 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     if (message == WM_INITDIALOG) return TRUE;
     LRESULT result = DialogDefault(hwnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) States().erase(hwnd);
+    if (message == WM_NCDESTROY) States::Erase(hwnd);
     return result;
 }
 
 void RegisterDialogClass() {
-    // RegisterClass refuses a class that is already there, so this is cheap to repeat
-    // (and it comes back after the window manager was reset).
     controls::RegisterControlClasses();
     nonclient::InstallSystemMenu();
-    WNDCLASS wc{};
-    wc.style = CS_SAVEBITS | CS_DBLCLKS;
-    wc.lpfnWndProc = DialogWindowProc;
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.lpszClassName = kDialogClass;
-    RegisterClass(&wc);
+    controls::RegisterPlatformClass(kDialogClass, DialogWindowProc, CS_SAVEBITS | CS_DBLCLKS);
 }
 
 LRESULT DialogDefault(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

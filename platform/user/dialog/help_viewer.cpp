@@ -8,6 +8,7 @@
 #include "kernel/ansi_case.h"
 #include "user/controls/controls.h"
 #include "user/controls/look.h"
+#include "user/controls/paint_scope.h"
 #include "user/controls/text_draw.h"
 #include "user/dialog/help_file.h"
 #include "user/dialog/help_locate.h"
@@ -166,10 +167,9 @@ void GoBack(HWND hwnd, Viewer& viewer) {
 }
 
 void Paint(HWND hwnd, Viewer& viewer) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    RECT client;
-    GetClientRect(hwnd, &client);
+    PaintScope paint(hwnd);
+    HDC dc = paint.dc();
+    RECT client = paint.client();
     look::Fill(dc, 0, 0, client.right, kBarHeight, look::kButtonFace);
     look::HLine(dc, 0, client.right - 1, kBarHeight, look::kWindowFrame);
     look::Fill(dc, 0, kBarHeight + 1, client.right - kScrollWidth, client.bottom, look::kWindow);
@@ -189,7 +189,6 @@ void Paint(HWND hwnd, Viewer& viewer) {
         }
         SelectObject(dc, old);
     }
-    EndPaint(hwnd, &ps);
 }
 
 void Scroll(HWND hwnd, Viewer& viewer, int code, int position) {
@@ -332,16 +331,9 @@ LRESULT ViewerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterViewerClass() {
-    // RegisterClass refuses a class that is already there, so this is cheap to repeat
-    // (and it comes back after the window manager was reset).
     controls::RegisterControlClasses();
     nonclient::InstallSystemMenu();
-    WNDCLASS wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ViewerProc;
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.lpszClassName = kViewerClass;
-    RegisterClass(&wc);
+    controls::RegisterPlatformClass(kViewerClass, ViewerProc, CS_DBLCLKS);
 }
 
 std::string KeyOf(const char* name) {

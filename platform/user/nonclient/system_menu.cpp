@@ -2,7 +2,9 @@
 // shows it, and the loop that runs it.
 #include "user/nonclient/system_menu.h"
 
+#include "user/controls/controls.h"
 #include "user/controls/look.h"
+#include "user/controls/paint_scope.h"
 #include "user/controls/text_draw.h"
 #include "user/message_filter.h"
 #include "user/nonclient/nonclient.h"
@@ -85,10 +87,9 @@ bool Enabled(const MenuItem& item) {
 }
 
 void PaintMenu(HWND hwnd) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    RECT client;
-    GetClientRect(hwnd, &client);
+    PaintScope paint(hwnd);
+    HDC dc = paint.dc();
+    RECT client = paint.client();
     look::Fill(dc, client, look::kMenu);
     if (openMenu && openMenu->popup == hwnd) {
         HGDIOBJ old = SelectObject(dc, look::CaptionFont());
@@ -123,7 +124,6 @@ void PaintMenu(HWND hwnd) {
         }
         SelectObject(dc, old);
     }
-    EndPaint(hwnd, &ps);
 }
 
 LRESULT MenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -141,14 +141,7 @@ LRESULT MenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterMenuClass() {
-    // RegisterClass refuses a class that is already there, so this is cheap to repeat
-    // (and it comes back after the window manager was reset).
-    WNDCLASS wc{};
-    wc.style = CS_SAVEBITS;
-    wc.lpfnWndProc = MenuProc;
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.lpszClassName = kMenuClass;
-    RegisterClass(&wc);
+    controls::RegisterPlatformClass(kMenuClass, MenuProc, CS_SAVEBITS);
 }
 
 void Select(OpenMenu& menu, int index) {
