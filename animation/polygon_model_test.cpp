@@ -89,7 +89,7 @@ TEST(PolygonModel, LineCountsAreClampedToTheNearerBound) {
         {1, 1},
         {40, 40},
         {41, 40},
-        {4464, 40},          // 70000 as the 16-bit settings read keeps it
+        {4464, 40},           // 70000 as the 16-bit settings read keeps it
         {int16_t(40000), 40}, // the count is unsigned in the file and the dialog
         {int16_t(65535), 40},
         {INT16_MAX, 40},

@@ -34,24 +34,24 @@ using NativeWindowId = uint32_t; // 0 = none
 struct NativeWindowSpec {
     int x = 0, y = 0, width = 0, height = 0; // screen position and size
     std::string title;                       // Windows-1252
-    bool fullScreenTopmost = false; // borderless, topmost, covering the screen, input grabbed
+    bool fullScreenTopmost = false;     // borderless, topmost, covering the screen, input grabbed
     bool startWithDesktopImage = false; // framebuffer starts as the desktop was before mapping
     bool visible = true;
 };
 
 enum class EventType {
     None,
-    KeyDown,     // vk, repeat, modifiers
-    KeyUp,       // vk, modifiers
-    Text,        // text: Windows-1252 characters typed (already converted at the edge)
-    MouseMove,   // x, y in window pixels (screenX/screenY also set)
-    ButtonDown,  // button 1 left, 2 right, 3 middle; x, y
-    ButtonUp,    // button; x, y
-    FocusGained, // window gained keyboard focus / activation
-    FocusLost,   // window lost keyboard focus / activation
-    CloseRequest,// the user asked the window manager to close the window
-    Exposed,     // window contents need presenting again
-    Quit,        // the session ends (or a headless script ran dry)
+    KeyDown,      // vk, repeat, modifiers
+    KeyUp,        // vk, modifiers
+    Text,         // text: Windows-1252 characters typed (already converted at the edge)
+    MouseMove,    // x, y in window pixels (screenX/screenY also set)
+    ButtonDown,   // button 1 left, 2 right, 3 middle; x, y
+    ButtonUp,     // button; x, y
+    FocusGained,  // window gained keyboard focus / activation
+    FocusLost,    // window lost keyboard focus / activation
+    CloseRequest, // the user asked the window manager to close the window
+    Exposed,      // window contents need presenting again
+    Quit,         // the session ends (or a headless script ran dry)
 };
 
 enum Modifier : unsigned {
@@ -63,11 +63,11 @@ enum Modifier : unsigned {
 struct Event {
     EventType type = EventType::None;
     NativeWindowId window = 0;
-    int vk = 0;           // Windows virtual-key code
-    bool repeat = false;  // auto-repeat of a held key
+    int vk = 0;          // Windows virtual-key code
+    bool repeat = false; // auto-repeat of a held key
     unsigned modifiers = 0;
-    std::string text;     // Windows-1252
-    int x = 0, y = 0;     // window-relative pixels
+    std::string text; // Windows-1252
+    int x = 0, y = 0; // window-relative pixels
     int screenX = 0, screenY = 0;
     int button = 0;
     uint32_t timeMs = 0;
@@ -107,8 +107,8 @@ class Backend {
     // line crosses. The caller draws the same line into the framebuffer as well (so that
     // later presents and exposures show it) but need not present it. Returns false when
     // the backend cannot draw this line itself; the caller then presents it as usual.
-    virtual bool drawLine(NativeWindowId id, int x0, int y0, int x1, int y1,
-                          const PixelRect& clip, uint32_t rgb) {
+    virtual bool drawLine(NativeWindowId id, int x0, int y0, int x1, int y1, const PixelRect& clip,
+                          uint32_t rgb) {
         (void)id, (void)x0, (void)y0, (void)x1, (void)y1, (void)clip, (void)rgb;
         return false;
     }
@@ -118,8 +118,8 @@ class Backend {
     // no deadline). Returns false when the deadline passed with no event. The headless
     // backend advances its virtual clock to the deadline instead of sleeping.
     virtual bool waitEvent(Event& out, uint32_t deadlineMs) = 0;
-    virtual void cursorPos(int& x, int& y) = 0;       // screen pixels
-    virtual void setCursorPos(int x, int y) = 0;      // already clipped by the caller
+    virtual void cursorPos(int& x, int& y) = 0;  // screen pixels
+    virtual void setCursorPos(int x, int y) = 0; // already clipped by the caller
     virtual void showCursor(bool visible) = 0;
     // The native window that the desktop considers active when the program starts, as
     // far as the backend can tell; 0 when unknown or foreign.
