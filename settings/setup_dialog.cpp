@@ -203,7 +203,9 @@ BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM
             EndDialog(dialog, 0);
             return TRUE;
         case PASSWORD_PROTECTED_BOX:
-            SaverSettings.PWProtected ^= 1;
+            // On becomes off for any non-zero flag: flipping only the lowest bit would
+            // leave a hand-edited 2 switched on for ever (3, 2, 3, ...).
+            SaverSettings.PWProtected = SaverSettings.PWProtected ? 0 : 1;
             CheckDlgButton(dialog, PASSWORD_PROTECTED_BOX, (UINT)SaverSettings.PWProtected);
             EnableWindow(SetPasswordButton, SaverSettings.PWProtected != 0);
             return FALSE;

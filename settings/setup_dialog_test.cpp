@@ -288,6 +288,26 @@ TEST(SetupDialog, PasswordProtectedTwiceIsBackWhereItStartedAndCancelWritesNothi
     EXPECT_TRUE(WrittenSettings(result).empty());
 }
 
+TEST(SetupDialog, AStoredProtectionFlagOfTwoIsSwitchedOffByOneClick) {
+    SetupRun run;
+    run.ini = "[ScreenSaver.Zandorine]\r\nPWProtected=2\r\n";
+    run.steps = {
+        [](support::Child& child, HWND dialog) {
+            child.report("opened " + std::to_string(IsWindowEnabled(GetDlgItem(dialog, 109))));
+            ClickControl(child, dialog, 108);
+        },
+        [](support::Child& child, HWND dialog) {
+            child.report("clicked " + std::to_string(IsDlgButtonChecked(dialog, 108)) + " " +
+                         std::to_string(IsWindowEnabled(GetDlgItem(dialog, 109))));
+            ClickControl(child, dialog, IDOK);
+        },
+    };
+    support::RunResult result = RunSetup(run);
+    ASSERT_TRUE(result.ok(1)) << result.describe();
+    EXPECT_EQ(result.lines, (std::vector<std::string>{"opened 1", "clicked 0 0", "ended 1"}));
+    EXPECT_EQ(WrittenSettings(result)["PWProtected"], "0");
+}
+
 TEST(SetupDialog, AFailedWriteSaysWhereAndKeepsTheDialogOpen) {
     const std::string stored = "[ScreenSaver.Zandorine]\nLine1=7\n";
     SetupRun run;

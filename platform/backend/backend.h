@@ -50,7 +50,7 @@ enum class EventType {
     FocusGained,  // window gained keyboard focus / activation
     FocusLost,    // window lost keyboard focus / activation
     CloseRequest, // the user asked the window manager to close the window
-    Exposed,      // window contents need presenting again
+    Exposed,      // window contents need presenting again (contentsLost: drawing again)
     Quit,         // the session ends (or a headless script ran dry)
 };
 
@@ -70,6 +70,7 @@ struct Event {
     int x = 0, y = 0; // window-relative pixels
     int screenX = 0, screenY = 0;
     int button = 0;
+    bool contentsLost = false; // Exposed: the framebuffer was made anew, draw it all again
     uint32_t timeMs = 0;
 };
 

@@ -283,8 +283,12 @@ void HandleBackendEvent(const backend::Event& e) {
     case EventType::Exposed:
         // The native window shows garbage or nothing: present all of it again. The
         // framebuffer is fetched anew in case the backend had to make a new one.
-        if (Window* w = WindowOfNative(e.window); w && w->surface && w->surface->refresh())
-            InvalidateFrame(*w);
+        // A new buffer can come back at the old address, so the backend says when the
+        // contents were lost.
+        if (Window* w = WindowOfNative(e.window); w && w->surface) {
+            bool changed = w->surface->refresh();
+            if (changed || e.contentsLost) InvalidateFrame(*w);
+        }
         break;
     case EventType::Quit:
         PostQuitMessage(0);

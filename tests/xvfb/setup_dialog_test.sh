@@ -67,4 +67,43 @@ PWProtected=0'
 [[ $got == "$want" ]] || fail "CONTROL.INI holds:
 $got"
 echo "Enter wrote the nine first-run values and ended with 1"
+
+# A settings file that cannot be written (a folder stands in its place): OK shows a
+# message box, drawn whole with its caption, and the dialog stays open.
+mkdir "$xvfb_work/blocked" "$xvfb_work/blocked/control.ini"
+ZANDORINE_WINDIR=$xvfb_work/blocked start_program blocked "$zandrin" /c
+setup=
+for _ in $(seq 50); do
+    setup=$(DISPLAY=$xvfb_display xdotool search --name '^Zandorine Setup$' 2>/dev/null | head -n 1)
+    [[ -n $setup ]] && break
+    sleep 0.1
+done
+[[ -n $setup ]] || fail "no setup dialog appeared over the blocked settings file"
+sleep 1
+DISPLAY=$xvfb_display xdotool key Return
+box=
+for _ in $(seq 50); do
+    box=$(DISPLAY=$xvfb_display xdotool search --name '^Zandorine Setup$' 2>/dev/null |
+        grep -vx "$setup" | head -n 1)
+    [[ -n $box ]] && break
+    sleep 0.1
+done
+[[ -n $box ]] || fail "no message box appeared after a failed write"
+sleep 1
+eval "$(DISPLAY=$xvfb_display xdotool getwindowgeometry --shell "$box")"
+screenshot "$shots/write_failure.png"
+convert "$shots/write_failure.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$xvfb_work/box.png"
+black=$(colour_share "$xvfb_work/box.png" '#000000')
+caption=$(colour_share "$xvfb_work/box.png" '#000080')
+echo "message box: ${WIDTH}x${HEIGHT}, $black % black, $caption % caption blue"
+(( black < 20 )) || fail "the message box is not drawn ($black % black)"
+(( caption >= 3 )) || fail "the message box has no active caption ($caption % caption blue)"
+running || fail "the program ended after the failed write"
+DISPLAY=$xvfb_display xdotool key Return # the message box's OK
+sleep 0.5
+running || fail "the dialog closed with the message box"
+DISPLAY=$xvfb_display xdotool key Escape
+wait_exit 5
+[[ $exit_code == 1 ]] || fail "Cancel after the failed write ended with '$exit_code', not 1"
+echo "a failed write showed the message box and kept the dialog open"
 echo PASS

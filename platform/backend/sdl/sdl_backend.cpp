@@ -457,6 +457,17 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
         case SDL_WINDOWEVENT_EXPOSED:
             out.type = EventType::Exposed;
             return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // SDL drops the window's surface when the size changes (also when the X
+            // server confirms a size we asked for), so the platform must fetch the
+            // framebuffer anew and draw the window again: an exposure says both.
+            if (NativeWindow* native = find(out.window)) {
+                native->surface = nullptr;
+                native->shadow.clear();
+            }
+            out.type = EventType::Exposed;
+            out.contentsLost = true;
+            return true;
         default:
             return false;
         }
