@@ -64,6 +64,10 @@ BOOL SaveIntSetting(LPCSTR section, LPCSTR key, int16_t value);
 // "Colour3") in SaverSectionName of ColourSettingsFileName. Gives 0 when the write failed.
 BOOL SaveColourSetting(LPCSTR key, int row);
 
+// Writes any triple in the same way; the setup dialog keeps a stored colour that no row
+// names with it.
+BOOL SaveColourTriple(LPCSTR key, const ColourTriple* colour);
+
 // Parses text as up to three unsigned decimal numbers separated by white space, as the C
 // library's sscanf does with "%u %u %u", each cut to 16 bits; parsing stops at the first
 // item that is not a number and a component not parsed is 0. Gives the number of

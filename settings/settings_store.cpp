@@ -120,9 +120,12 @@ BOOL SaveIntSetting(LPCSTR section, LPCSTR key, int16_t value) {
     return WritePrivateProfileString(section, key, text, SaverStrings.SettingsFileName);
 }
 
-BOOL SaveColourSetting(LPCSTR key, int row) {
+BOOL SaveColourTriple(LPCSTR key, const ColourTriple* colour) {
     char text[40];
-    const ColourTriple* colour = &ColourChoices[row].Colour;
     wsprintf(text, "%u %u %u", colour->Red, colour->Green, colour->Blue);
     return WritePrivateProfileString(SaverSectionName, key, text, ColourSettingsFileName);
+}
+
+BOOL SaveColourSetting(LPCSTR key, int row) {
+    return SaveColourTriple(key, &ColourChoices[row].Colour);
 }

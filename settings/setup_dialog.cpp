@@ -112,16 +112,6 @@ static void StepLineCount(HWND dialog, WPARAM code, LPARAM lParam) {
     SetDlgItemInt(dialog, LineEditId[polygon], (UINT)SaverSettings.LineCount[polygon], FALSE);
 }
 
-// A colour list without a selection writes the triple the polygon had when the dialog
-// opened, so that a stored colour that none of the rows names is kept.
-static BOOL SaveStoredColour(int polygon) {
-    char text[40];
-    wsprintf(text, "%u %u %u", SaverSettings.Colour[polygon].Red,
-             SaverSettings.Colour[polygon].Green, SaverSettings.Colour[polygon].Blue);
-    return WritePrivateProfileString(SaverSectionName, ColourKeyName[polygon], text,
-                                     ColourSettingsFileName);
-}
-
 // A failed write must not look like a saved one: the user hears where the settings
 // could not go, and the dialog stays with the choices made.
 static void ShowSaveFailure(HWND dialog) {
@@ -160,7 +150,10 @@ static BOOL SaveSetupDialog(HWND dialog) {
         if (ColourIndex[polygon] >= 0 && ColourIndex[polygon] < COLOUR_CHOICE_COUNT) {
             if (!SaveColourSetting(ColourKeyName[polygon], ColourIndex[polygon])) saved = FALSE;
         } else {
-            if (!SaveStoredColour(polygon)) saved = FALSE;
+            // No row chosen: the colour the polygon had when the dialog opened is kept,
+            // so a stored triple that no row names survives.
+            if (!SaveColourTriple(ColourKeyName[polygon], &SaverSettings.Colour[polygon]))
+                saved = FALSE;
         }
     }
     if (!SaveIntSetting(SaverSectionName, "Sound", SaverSettings.Sound)) saved = FALSE;
