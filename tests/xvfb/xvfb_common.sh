@@ -38,8 +38,14 @@ need_tools() {
 
 # xvfb_start DISPLAY WIDTHxHEIGHT
 xvfb_start() {
-    xvfb_display=$1
-    [[ -e /tmp/.X${xvfb_display#:}-lock ]] && fail "display $xvfb_display is in use by another X server"
+    # The display asked for, or the next free one: a server of someone else's (or the lock
+    # file of one that was killed) must not make the test fail.
+    local number=${1#:}
+    while [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]]; do
+        number=$(( number + 1 ))
+        (( number < ${1#:} + 40 )) || fail "no free display from $1 on"
+    done
+    xvfb_display=:$number
     Xvfb "$xvfb_display" -screen 0 "${2}x24" -nolisten tcp -noreset >"$xvfb_work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
