@@ -28,7 +28,13 @@ struct EditState {
     size_t firstVisible = 0; // index of the first character shown
     bool focused = false;
     bool tracking = false;
+    bool caretShown = true; // the blinking caret's phase while focused
 };
+
+// The caret blinks at the platform's usual rate; it shows at once after every edit or move,
+// so that it never hides where the user is typing.
+constexpr UINT kCaretTimer = 0x7E01;
+constexpr UINT kCaretBlinkMs = 530;
 
 using States = StateTable<EditState>;
 
@@ -158,7 +164,7 @@ void Paint(HWND hwnd, EditState& state) {
             TextOut(dc, x1, y, selected.c_str(), int(selected.size()));
         }
         size_t caret = state.model.caret();
-        if (caret >= first) {
+        if (caret >= first && state.caretShown) {
             int x = area.left + Width(dc, shown, first, caret);
             look::VLine(dc, x > area.left ? x - 1 : x, y, y + h - 1, look::kWindowText);
         }
@@ -171,11 +177,17 @@ void StoreText(HWND hwnd, const EditState& state) {
     DefWindowProc(hwnd, WM_SETTEXT, 0, LPARAM(state.model.text().c_str()));
 }
 
+void RestartCaretBlink(HWND hwnd, EditState& state) {
+    state.caretShown = true;
+    if (state.focused) SetTimer(hwnd, kCaretTimer, kCaretBlinkMs, nullptr);
+}
+
 void Changed(HWND hwnd) {
     EditState* state = States::Find(hwnd);
     if (!state) return;
     StoreText(hwnd, *state);
     KeepCaretVisible(hwnd, *state);
+    RestartCaretBlink(hwnd, *state);
     Redraw(hwnd);
     NotifyParent(hwnd, EN_UPDATE);
     if (IsWindow(hwnd)) NotifyParent(hwnd, EN_CHANGE);
@@ -211,6 +223,7 @@ template <class F> void Edit(HWND hwnd, EditState& state, F change) {
 void MoveCaret(HWND hwnd, EditState& state, size_t position, bool extend) {
     state.model.moveCaret(position, extend);
     KeepCaretVisible(hwnd, state);
+    RestartCaretBlink(hwnd, state);
     Redraw(hwnd);
 }
 
@@ -328,14 +341,22 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ENABLE:
         Redraw(hwnd);
         return 0;
+    case WM_TIMER:
+        if (wParam == kCaretTimer) {
+            state->caretShown = !state->caretShown;
+            Redraw(hwnd);
+        }
+        return 0;
     case WM_SETFOCUS:
         state->focused = true;
+        RestartCaretBlink(hwnd, *state);
         Redraw(hwnd);
         NotifyParent(hwnd, EN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         state->focused = false;
         state->tracking = false;
+        KillTimer(hwnd, kCaretTimer);
         Redraw(hwnd);
         NotifyParent(hwnd, EN_KILLFOCUS);
         return 0;

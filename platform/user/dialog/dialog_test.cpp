@@ -268,6 +268,40 @@ TEST(EditControl, LimitWidthAndChangeNotices) {
     EXPECT_EQ(Count(12, EN_CHANGE), 6 + 1);
 }
 
+// Black pixels inside an edit field's frame: the caret, when the field is empty.
+int DarkPixelsInside(HWND edit) {
+    RECT r{};
+    GetClientRect(edit, &r);
+    HDC dc = GetDC(edit);
+    int dark = 0;
+    for (int y = r.top + 2; y < r.bottom - 2; ++y)
+        for (int x = r.left + 2; x < r.right - 2; ++x)
+            dark += GetPixel(dc, x, y) == RGB(0, 0, 0);
+    ReleaseDC(edit, dc);
+    return dark;
+}
+
+TEST(EditControl, TheCaretBlinksAndShowsAtOnceAfterAMove) {
+    auto t = Template({
+        Item("edit", "", 10, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 4, 4, 60, 12),
+    });
+    std::vector<int> dark;
+    auto measureAndWait = [&dark](HeadlessBackend& b, HWND dialog) {
+        dark.push_back(DarkPixelsInside(GetDlgItem(dialog, 10)));
+        b.postAt(b.nowMs() + 600, backend::Event{}); // past one blink
+    };
+    auto measureAndMove = [&dark](HeadlessBackend& b, HWND dialog) {
+        dark.push_back(DarkPixelsInside(GetDlgItem(dialog, 10)));
+        b.key(VK_END);
+    };
+    RunDialog(t, {measureAndWait, measureAndMove, measureAndWait, measureAndWait});
+    ASSERT_EQ(dark.size(), 4u);
+    EXPECT_GT(dark[0], 0);       // focused: the caret shows
+    EXPECT_EQ(dark[1], 0);       // one blink later it is off
+    EXPECT_EQ(dark[2], dark[0]); // a move shows it at once
+    EXPECT_EQ(dark[3], 0);       // and the blinking goes on from there
+}
+
 TEST(ComboControl, KeysSearchAndTheDroppedList) {
     auto t = Template({
         Item("combobox", "", 20, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 4, 4, 80, 40),
