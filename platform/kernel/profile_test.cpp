@@ -83,7 +83,7 @@ const ProfileCase kProfileCases[] = {
 
     // Writes change what they must and keep every other byte.
     {"replace value", "; top\r\n[s]\r\nk = old\r\n; c\r\nj=1\r\n\r\n[t]\r\nk=x\r\n", Call::Write,
-     "S", "K", "new", 0, "1", "; top\r\n[s]\r\nk =new\r\n; c\r\nj=1\r\n\r\n[t]\r\nk=x\r\n"},
+     "S", "K", "new", 0, "1", "; top\r\n[s]\r\nk = new\r\n; c\r\nj=1\r\n\r\n[t]\r\nk=x\r\n"},
     {"new key after the section's keys", "[s]\nk=1\n; about t\n\n[t]\nx=1\n", Call::Write, "s",
      "j", "2", 0, "1", "[s]\nk=1\nj=2\n; about t\n\n[t]\nx=1\n"},
     {"new key in empty section", "[s]\r\n[t]\r\n", Call::Write, "s", "j", "2", 0, "1",

@@ -166,10 +166,14 @@ void ProfileText::SetValue(std::string_view section, std::string_view key, std::
         if (line.kind == Kind::Section) break;
         if (line.kind == Kind::Key) {
             if (ansi::EqualNoCase(line.name, key)) {
-                // Keep the line up to and including "=" as it was written.
+                // Keep the line up to and including "=", and the blanks after it, as it
+                // was written ("key = old" becomes "key = new").
                 size_t equals =
                     bytes_.find('=', static_cast<size_t>(line.name.data() - bytes_.data()));
-                bytes_.replace(equals + 1, line.textEnd - (equals + 1), value);
+                size_t valueAt = equals + 1;
+                while (valueAt < line.textEnd && IsBlank(bytes_[valueAt]))
+                    ++valueAt;
+                bytes_.replace(valueAt, line.textEnd - valueAt, value);
                 return;
             }
             insertAt = line.end;
