@@ -21,6 +21,9 @@ fail() {
 xvfb_cleanup() {
     if [[ -n $program_pid ]] && kill -0 "$program_pid" 2>/dev/null; then
         kill "$program_pid" 2>/dev/null
+        # A program stuck where it cannot see the request must not outlive the test.
+        for _ in $(seq 20); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$program_pid" 2>/dev/null
     fi
     if [[ -n $xvfb_pid ]]; then
         kill "$xvfb_pid" 2>/dev/null

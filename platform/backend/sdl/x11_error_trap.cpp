@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace backend::sdl {
 
 namespace {
@@ -22,10 +24,20 @@ int IgnoreError(Display*, XErrorEvent* error) {
     return 0;
 }
 
+// The connection to the display is gone (the X server ended, or the session). Nothing can
+// be drawn or cleaned up any more, and the normal exit would run destructors that wait on
+// the dead connection for ever, so the process ends here at once.
+int ConnectionLost(Display*) {
+    static const char message[] = "zandorine: the connection to the display was lost\n";
+    [[maybe_unused]] ssize_t written = write(2, message, sizeof message - 1);
+    _exit(1);
+}
+
 } // namespace
 
 void InstallLenientErrorHandler() {
     XSetErrorHandler(IgnoreError);
+    XSetIOErrorHandler(ConnectionLost);
 }
 
 X11ErrorTrap::X11ErrorTrap(Display* display) : display_(display) {

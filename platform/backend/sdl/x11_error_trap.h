@@ -11,7 +11,8 @@ namespace backend::sdl {
 // handler ends the process on any error, and SDL can meet one by no fault of ours: it
 // wakes its event wait with a message to a window on a second connection, and when
 // that window was destroyed in the meantime the server answers BadWindow. Errors about
-// vanished windows pass silently; any other is reported once on stderr.
+// vanished windows pass silently; any other is reported once on stderr. A lost connection
+// to the display ends the process at once (the normal exit would wait on it for ever).
 void InstallLenientErrorHandler();
 
 class X11ErrorTrap {
