@@ -5,7 +5,7 @@
 
 #include "kernel/ansi_case.h"
 #include "password/password_scramble.h"
-#include "user/dialog/help_viewer.h"
+#include "user/help/help_viewer.h"
 
 #include <gtest/gtest.h>
 
