@@ -96,7 +96,13 @@ ReadStatus ReadSettingsFile(const std::string& path, std::string& bytes, FileFai
     }
 }
 
-bool ReplaceSettingsFile(const std::string& path, const std::string& bytes, FileFailure& failure) {
+bool OpenToOthers(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && (info.st_mode & 077) != 0;
+}
+
+bool ReplaceSettingsFile(const std::string& path, const std::string& bytes, FileFailure& failure,
+                         bool ownerOnly) {
     std::string target = path;
     struct stat info {};
     bool exists = false;
@@ -125,6 +131,7 @@ bool ReplaceSettingsFile(const std::string& path, const std::string& bytes, File
     if (file.get() < 0) return Fail(failure, target, errno);
 
     mode_t mode = exists ? (info.st_mode & 07777) : 0600;
+    if (ownerOnly && (mode & 077) != 0) mode = 0600;
     int error = 0;
     auto step = [&error](bool done) {
         if (!done && error == 0) error = errno;
