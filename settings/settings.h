@@ -3,7 +3,7 @@
 #pragma once
 
 #include "win16.h"
-#include "settings/colour_triple.h"
+#include "shared/colour_triple.h"
 
 // The settings of one run, read by LoadSaverSettings. LineCount is stored as read, not
 // bounded; the animation brings it into 0 to 40.
