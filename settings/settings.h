@@ -18,6 +18,10 @@ typedef struct tagSaverSettingsRecord {
 
 extern SaverSettingsRecord SaverSettings;
 
+// The settings keys of the three polygons' line counts and colours, polygon 1 first.
+extern const char* const LineKeyNames[3];   // "Line1" to "Line3"
+extern const char* const ColourKeyNames[3]; // "Colour1" to "Colour3"
+
 // The texts of string resources 1000 to 1006, 1008 and 1009, each cut to its buffer.
 typedef struct tagSaverStringsRecord {
     char PWProtectedKeyName[22];    // 1000 "PWProtected"
