@@ -5,12 +5,9 @@
 #include "host/host.h"
 #include "password/password_buffer.h"
 #include "password/password_scramble.h"
+#include "resources/resource.h"
 #include "settings/settings.h"
 
-#define PASSWORD_PROMPT_DIALOG 2001
-#define INVALID_PASSWORD_DIALOG 2002
-#define PASSWORD_FIELD 107
-#define ICON_CONTROL 108
 #define MAX_PASSWORD_LENGTH 20
 
 BOOL PasswordNoticeOpen;
@@ -27,8 +24,7 @@ BOOL CheckSaverPassword(HWND window) {
         return 1;
     dialogProc = MakeProcInstance((FARPROC)DLGGETPASSWORD, instance);
     if (!dialogProc) return 0;
-    result =
-        DialogBox(instance, MAKEINTRESOURCE(PASSWORD_PROMPT_DIALOG), window, (DLGPROC)dialogProc);
+    result = DialogBox(instance, MAKEINTRESOURCE(DLG_PASSWORD_PROMPT), window, (DLGPROC)dialogProc);
     FreeProcInstance(dialogProc);
     // A prompt that could not be created (-1) keeps the saver running, as a refusal does.
     return result == 1 ? 1 : 0;
@@ -47,10 +43,11 @@ static void CentrePrompt(HWND dialog) {
 }
 
 static void StartPrompt(HWND dialog) {
-    SendDlgItemMessage(dialog, ICON_CONTROL, STM_SETICON, (WPARAM)LoadIcon(0, IDI_EXCLAMATION), 0);
+    SendDlgItemMessage(dialog, IDC_PROMPT_ICON, STM_SETICON, (WPARAM)LoadIcon(0, IDI_EXCLAMATION),
+                       0);
     SetWindowText(dialog, SaverDisplayName);
     CentrePrompt(dialog);
-    PostMessage(GetDlgItem(dialog, PASSWORD_FIELD), EM_LIMITTEXT, MAX_PASSWORD_LENGTH, 0);
+    PostMessage(GetDlgItem(dialog, IDC_PROMPT_PASSWORD_EDIT), EM_LIMITTEXT, MAX_PASSWORD_LENGTH, 0);
     ShowWindow(dialog, SW_SHOWNORMAL);
     EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED | MF_DISABLED);
 }
@@ -69,7 +66,7 @@ static void ShowInvalidPasswordNotice(HWND dialog) {
     instance = (HINSTANCE)GetWindowWord(dialog, GWW_HINSTANCE);
     PasswordNoticeOpen = TRUE;
     noticeProc = MakeProcInstance((FARPROC)DLGINVALIDPASSWORD, instance);
-    DialogBox(instance, MAKEINTRESOURCE(INVALID_PASSWORD_DIALOG), dialog, (DLGPROC)noticeProc);
+    DialogBox(instance, MAKEINTRESOURCE(DLG_INVALID_PASSWORD), dialog, (DLGPROC)noticeProc);
     FreeProcInstance(noticeProc);
     PasswordNoticeOpen = FALSE;
 }
@@ -81,7 +78,7 @@ static BOOL CheckTypedPassword(HWND dialog) {
     char stored[PASSWORD_BUFFER_SIZE];
     BOOL equal;
 
-    GetDlgItemText(dialog, PASSWORD_FIELD, typed, PASSWORD_BUFFER_SIZE);
+    GetDlgItemText(dialog, IDC_PROMPT_PASSWORD_EDIT, typed, PASSWORD_BUFFER_SIZE);
     GetPrivateProfileString(SaverStrings.PasswordSectionName, SaverStrings.PasswordKeyName, "",
                             stored, PASSWORD_BUFFER_SIZE, SaverStrings.SettingsFileName);
     NormalizePassword(typed);
@@ -126,7 +123,7 @@ BOOL DLGINVALIDPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_INITDIALOG:
         PasswordNoticeEnding = FALSE;
-        SendDlgItemMessage(dialog, ICON_CONTROL, STM_SETICON, (WPARAM)LoadIcon(0, IDI_HAND), 0);
+        SendDlgItemMessage(dialog, IDC_NOTICE_ICON, STM_SETICON, (WPARAM)LoadIcon(0, IDI_HAND), 0);
         ShowWindow(dialog, SW_SHOWNORMAL);
         SetWindowText(dialog, SaverDisplayName);
         return 1;

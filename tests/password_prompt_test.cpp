@@ -3,8 +3,10 @@
 #include "support/saver_script.h"
 
 #include "host/host.h"
+#include "host/host_procedures.h"
 #include "password/password.h"
 #include "password/password_scramble.h"
+#include "resources/resource.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +20,8 @@ namespace {
 using support::Child;
 using support::Step;
 
-constexpr int PasswordField = 107;
-constexpr int IconControl = 108;
+constexpr int PasswordField = IDC_PROMPT_PASSWORD_EDIT;
+constexpr int IconControl = IDC_PROMPT_ICON;
 
 // The settings file of a protected saver (flag as given) with the password stored in its
 // normalised form; no Password key when `password` is null.
