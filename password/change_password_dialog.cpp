@@ -103,19 +103,18 @@ static void RequestPasswordHelp(HWND dialog) {
         MessageBox(dialog, SaverStrings.HelpNoMemoryText, SaverDisplayName, MB_OK);
 }
 
-// The user must hear that the new password is not in force, and where it could not go; the
-// dialog stays, so that OK can be tried again or the change given up with Cancel.
+// The user must hear that the new password is not in force, where it could not go and why;
+// the dialog stays, so that OK can be tried again or the change given up with Cancel.
 static void ShowPasswordSaveFailure(HWND dialog) {
-    char directory[256];
-    char text[600];
+    char path[512];
+    char reason[128];
+    char text[1024];
 
-    if (!GetWindowsDirectory(directory, sizeof directory)) directory[0] = 0;
+    GetProfileWriteError(path, sizeof path, reason, sizeof reason);
     wsprintf(text,
-             "The password could not be saved to %s%s%s.\n\nCheck that the file and its folder "
-             "can be written to, then choose OK again, or choose Cancel to keep the password "
-             "as it was.",
-             (LPSTR)directory, (LPSTR)(directory[0] ? "/" : ""),
-             (LPSTR)SaverStrings.SettingsFileName);
+             "The password could not be saved to %s: %s\n\nChoose OK again when the file can "
+             "be written, or choose Cancel to keep the password as it was.",
+             (LPSTR)path, (LPSTR)reason);
     MessageBox(dialog, text, SaverStrings.ChangePasswordCaption, MB_OK | MB_ICONHAND);
 }
 

@@ -324,7 +324,7 @@ TEST(ChangePasswordDialog, TheRightOldPasswordAndNoNewOneRemovesThePassword) {
 }
 
 // A password that cannot be written must not look stored: the user hears where it could
-// not go, and the dialog stays with what was typed, so that OK can be tried again.
+// not go and why, and the dialog stays with what was typed, so that OK can be tried again.
 TEST(ChangePasswordDialog, AFailedWriteSaysWhereAndKeepsTheDialog) {
     PasswordRun run;
     run.ini = kProtectedOnly;
@@ -344,12 +344,12 @@ TEST(ChangePasswordDialog, AFailedWriteSaysWhereAndKeepsTheDialog) {
         [box](support::Child& child, Windows&) {
             *box = GetActiveWindow();
             std::string text = Text(*box, -1);
-            std::string path = child.settingsDir.string() + "/control.ini";
+            // The file as it is spelt on disk, and why it could not be written.
+            std::string message = "The password could not be saved to " +
+                                  child.settingsDir.string() + "/CONTROL.INI: Permission denied";
             child.report(
                 Caption(*box) + (SendDlgItemMessage(*box, -2, STM_GETICON, 0, 0) ? ", icon" : "") +
-                (text.find("password could not be saved") != std::string::npos ? ", not saved"
-                                                                               : "") +
-                (text.find(path) != std::string::npos ? ", names the file" : ""));
+                (text.find(message) != std::string::npos ? ", says where and why" : ": " + text));
             child.backend.key(VK_RETURN);
         },
         [box](support::Child& child, Windows& w) {
@@ -368,7 +368,7 @@ TEST(ChangePasswordDialog, AFailedWriteSaysWhereAndKeepsTheDialog) {
     EXPECT_EQ(
         result.lines,
         (std::vector<std::string>{
-            "Change Password, icon, not saved, names the file",
+            "Change Password, icon, says where and why",
             "box gone yes, old 00 new 11 retype 11 ok 1 default OK focus 106 [|Secret|Secret]",
             "closed yes",
             "ended 1",
