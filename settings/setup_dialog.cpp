@@ -3,13 +3,8 @@
 #include "settings/setup_dialog.h"
 
 #include "host/host.h"
+#include "password/change_password_dialog.h"
 #include "settings/settings.h"
-
-// The change-password dialog procedure belongs to the password part of the program; while
-// a program is built without it, the procedure instance cannot be made and
-// "&Set Password..." does nothing.
-BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-    __attribute__((weak));
 
 int16_t ColourIndex[3];
 
@@ -167,7 +162,6 @@ static BOOL SaveSetupDialog(HWND dialog) {
 static void RunChangePasswordDialog(HWND dialog) {
     FARPROC dialogProc;
 
-    if (!DLGCHANGEPASSWORD) return;
     dialogProc = MakeProcInstance((FARPROC)DLGCHANGEPASSWORD, SaverInstance);
     if (!dialogProc) return;
     DialogBox(SaverInstance, MAKEINTRESOURCE(2000), dialog, (DLGPROC)dialogProc);

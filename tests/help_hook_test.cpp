@@ -5,7 +5,7 @@
 
 #include "host/host.h"
 #include "kernel/memory_stats.h"
-#include "user/message_filter.h"
+#include "user/message/message_filter.h"
 
 #include <gtest/gtest.h>
 

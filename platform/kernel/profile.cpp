@@ -4,6 +4,7 @@
 // several programs may share a file without a cache going stale.
 #include "win16.h"
 
+#include "kernel/ansi_case.h"
 #include "kernel/profile_text.h"
 #include "kernel/settings_directory.h"
 #include "kernel/settings_file.h"
@@ -95,6 +96,13 @@ int ReadString(LPCSTR section, LPCSTR key, std::string_view fallback, LPSTR buff
     return CopyCut(value ? *value : fallback, buffer, bufferSize);
 }
 
+// The desktop's screen-saver password, [ScreenSaver] Password: the settings file that
+// holds it is kept readable and writable by its owner alone, scrambled as the value is.
+bool IsSecret(LPCSTR section, LPCSTR key, LPCSTR text) {
+    return key && text && *text && kernel::ansi::EqualNoCase(section, "ScreenSaver") &&
+           kernel::ansi::EqualNoCase(key, "Password");
+}
+
 BOOL Write(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file) {
     std::optional<std::string> path = kernel::ResolveSettingsFile(file);
     if (!path) return FALSE;
@@ -114,8 +122,12 @@ BOOL Write(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file) {
         profile.DeleteKey(section, key);
     else
         profile.SetValue(section, key, text);
-    if (status == kernel::ReadStatus::Read && profile.Bytes() == bytes) return TRUE;
-    return kernel::ReplaceSettingsFile(*path, profile.Bytes()) ? TRUE : FALSE;
+    bool secret = IsSecret(section, key, text);
+    // An unchanged file is left alone, unless it holds the password open to others.
+    if (status == kernel::ReadStatus::Read && profile.Bytes() == bytes &&
+        !(secret && kernel::OpenToOthers(*path)))
+        return TRUE;
+    return kernel::ReplaceSettingsFile(*path, profile.Bytes(), secret) ? TRUE : FALSE;
 }
 
 } // namespace

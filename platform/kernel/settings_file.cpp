@@ -76,7 +76,12 @@ ReadStatus ReadSettingsFile(const std::string& path, std::string& bytes) {
     }
 }
 
-bool ReplaceSettingsFile(const std::string& path, const std::string& bytes) {
+bool OpenToOthers(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && (info.st_mode & 077) != 0;
+}
+
+bool ReplaceSettingsFile(const std::string& path, const std::string& bytes, bool ownerOnly) {
     std::string target = path;
     struct stat info {};
     bool exists = false;
@@ -101,6 +106,7 @@ bool ReplaceSettingsFile(const std::string& path, const std::string& bytes) {
     if (file.get() < 0) return false;
 
     mode_t mode = exists ? (info.st_mode & 07777) : 0600;
+    if (ownerOnly && (mode & 077) != 0) mode = 0600;
     bool written =
         WriteAll(file.get(), bytes) && fsync(file.get()) == 0 && fchmod(file.get(), mode) == 0;
     if (written && exists && geteuid() == 0 && (info.st_uid != 0 || info.st_gid != 0))

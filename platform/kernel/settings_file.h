@@ -18,7 +18,11 @@ ReadStatus ReadSettingsFile(const std::string& path, std::string& bytes);
 // target replaced. A read-only file (no write permission for us, or no write
 // bit at all, which counts even for a privileged writer) is not replaced.
 // On any failure the old file stays as it was, no temporary file is left
-// behind, and the result is false.
-bool ReplaceSettingsFile(const std::string& path, const std::string& bytes);
+// behind, and the result is false. With `ownerOnly` (the bytes hold a
+// secret) a file that its group or others could read becomes 0600.
+bool ReplaceSettingsFile(const std::string& path, const std::string& bytes, bool ownerOnly = false);
+
+// Whether the file's group or others may read or write it.
+bool OpenToOthers(const std::string& path);
 
 } // namespace kernel

@@ -113,6 +113,34 @@ TEST_F(SettingsFileTest, ReplacingKeepsModeAndReplacesTheFile) {
     EXPECT_EQ(TemporaryDirectory::EntriesOf(windir), std::vector<std::string>{"control.ini"});
 }
 
+// The file that holds the screen-saver password is its owner's alone: a password written
+// into a file that others may read tightens it, whatever else the write changed.
+TEST_F(SettingsFileTest, APasswordMakesItsFileTheOwnersAlone) {
+    std::string path = windir + "/control.ini";
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* text;
+        mode_t before;
+        mode_t after;
+    } cases[] = {
+        {"ScreenSaver", "Password", "X!Y", 0644, 0600},
+        {"screensaver", "PASSWORD", "X!Y", 0660, 0600}, // the same value again: still tightened
+        {"ScreenSaver", "Password", "X!Y", 0600, 0600},
+        {"ScreenSaver", "Password", "", 0644, 0644}, // removing it opens nothing and hides nothing
+        {"ScreenSaver.Zandorine", "Password", "1", 0644, 0644},
+        {"ScreenSaver", "PWProtected", "1", 0644, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.key + "=" + c.text);
+        ASSERT_TRUE(WritePrivateProfileString("s", "k", "1", "control.ini"));
+        ASSERT_EQ(chmod(path.c_str(), c.before), 0);
+        ASSERT_TRUE(WritePrivateProfileString(c.section, c.key, c.text, "control.ini"));
+        EXPECT_EQ(ModeOf(path), c.after);
+        EXPECT_EQ(ReadString(c.section, c.key, "control.ini"), c.text);
+    }
+}
+
 TEST_F(SettingsFileTest, SymbolicLinkIsFollowed) {
     ASSERT_TRUE(WritePrivateProfileString("s", "k", "1", "real.ini"));
     ASSERT_EQ(symlink("real.ini", (windir + "/control.ini").c_str()), 0);

@@ -1,5 +1,5 @@
 // The platform's own help files, built into the program so that they are always there.
-#include "user/dialog/help_locate.h"
+#include "user/help/help_locate.h"
 
 #include "kernel/ansi_case.h"
 
