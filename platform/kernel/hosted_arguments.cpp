@@ -67,8 +67,8 @@ std::optional<HostedArguments> ParseHostedArguments(const std::vector<std::strin
         result.target = {Kind::TryOutWindow, 0};
     } else if (hostWindow && *hostWindow) {
         if (!ParseWindowId(hostWindow, id)) {
-            error.message = std::string("XSCREENSAVER_WINDOW \"") + hostWindow +
-                            "\" is not a window id";
+            error.message =
+                std::string("XSCREENSAVER_WINDOW \"") + hostWindow + "\" is not a window id";
             return std::nullopt;
         }
         result.target = {Kind::ForeignWindow, id};

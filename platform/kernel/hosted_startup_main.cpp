@@ -13,8 +13,7 @@ int main(int argc, char** argv) {
     const std::string program = program_invocation_short_name;
     kernel::HostedArgumentsError error;
     const auto arguments = kernel::ParseHostedArguments(
-        std::vector<std::string>(argv + 1, argv + argc), std::getenv("XSCREENSAVER_WINDOW"),
-        error);
+        std::vector<std::string>(argv + 1, argv + argc), std::getenv("XSCREENSAVER_WINDOW"), error);
     if (!arguments) {
         std::fprintf(stderr, "%s: %s; %s\n", program.c_str(), error.message.c_str(),
                      kernel::HostedUsage(program).c_str());

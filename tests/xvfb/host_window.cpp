@@ -29,9 +29,9 @@ int main(int argc, char** argv) {
     XSetWindowAttributes attributes{};
     attributes.background_pixel = colour; // a TrueColor screen of 24 bits
     attributes.override_redirect = True;  // no window manager places it
-    const Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, width, height,
-                                        0, CopyFromParent, InputOutput, CopyFromParent,
-                                        CWBackPixel | CWOverrideRedirect, &attributes);
+    const Window window =
+        XCreateWindow(display, DefaultRootWindow(display), 0, 0, width, height, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
     XSelectInput(display, window, StructureNotifyMask);
     XMapWindow(display, window);
     for (XEvent event;;) {

@@ -55,9 +55,9 @@ HostedWindow OpenHostedWindow(const DisplayTarget& target, int tryOutWidth, int 
                               std::string& error) {
     HostedWindow hosted;
     if (target.kind == DisplayTarget::Kind::TryOutWindow) {
-        hosted.window = SDL_CreateWindow("Zandorine", SDL_WINDOWPOS_UNDEFINED,
-                                         SDL_WINDOWPOS_UNDEFINED, tryOutWidth, tryOutHeight,
-                                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        hosted.window =
+            SDL_CreateWindow("Zandorine", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                             tryOutWidth, tryOutHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (!hosted.window) error = SDL_GetError();
         return hosted;
     }
