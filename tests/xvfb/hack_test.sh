@@ -86,8 +86,10 @@ wait_for_trails() {
     (( desktop_share >= 50 )) || fail "the desktop around the window is gone ($desktop_share % left)"
 }
 
-# --- Drawing into the host's window, and following its size.
-start_hack -root
+# --- Drawing into the host's window, and following its size. This run's exit is timed, so
+# a sanitizer build leaves out its leak scan at exit, which alone takes longer than the
+# program's own exit (the run below that ends with the window's loss keeps it).
+LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0 start_hack -root
 wait_for_trails 480 360
 host resize 640 300
 wait_for_trails 640 300
