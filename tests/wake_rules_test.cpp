@@ -4,6 +4,7 @@
 #include "support/saver_script.h"
 
 #include "host/host.h"
+#include "host/host_procedures.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "backend/backend.h"
-#include "user/window.h"
+#include "user/window/window.h"
 
 #include <memory>
 

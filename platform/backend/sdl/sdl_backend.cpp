@@ -7,6 +7,7 @@
 #include "backend/sdl/ansi_text.h"
 #include "backend/sdl/desktop_capture.h"
 #include "backend/sdl/first_present_trace.h"
+#include "backend/sdl/hosted_window.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_keys.h"
 #include "backend/sdl/x11_error_trap.h"
@@ -42,11 +43,17 @@ struct NativeWindow {
     // Lines drawn by the X server; made on the first line.
     std::unique_ptr<sdl::X11Lines> lines;
     bool linesTried = false;
+    // The window the host gave us (or the try-out window): the program's screen.
+    bool hosted = false;
+    bool foreign = false;         // another client's: we never map, move, title or focus it
+    unsigned long xwindow = 0;    // the foreign window's X id
+    bool captureContents = false; // the next framebuffer starts as the window shows now
 };
 
 class SdlBackend final : public Backend {
   public:
-    explicit SdlBackend(std::unique_ptr<sdl::X11Screen> screen) : screen_(std::move(screen)) {
+    SdlBackend(sdl::HostedWindow hosted, std::unique_ptr<sdl::X11Screen> screen)
+        : hosted_(hosted), screen_(std::move(screen)) {
         SDL_StartTextInput();
     }
 
@@ -58,17 +65,18 @@ class SdlBackend final : public Backend {
             SDL_DestroyWindow(native.window);
         }
         windows_.clear();
+        if (hosted_.window) SDL_DestroyWindow(hosted_.window); // never adopted
         SDL_Quit();
     }
 
-    int screenWidth() override { return screenSize().w; }
-    int screenHeight() override { return screenSize().h; }
+    int screenWidth() override { return screenBounds().w; }
+    int screenHeight() override { return screenBounds().h; }
     uint32_t nowMs() override { return SDL_GetTicks(); }
 
     NativeWindowId createWindow(const NativeWindowSpec& spec) override;
     void destroyWindow(NativeWindowId id) override;
     void setWindowTitle(NativeWindowId id, const std::string& title) override {
-        if (NativeWindow* native = find(id))
+        if (NativeWindow* native = find(id); native && !native->foreign)
             SDL_SetWindowTitle(native->window, AnsiToUtf8(title).c_str());
     }
     void moveWindow(NativeWindowId id, int x, int y, int width, int height) override;
@@ -105,7 +113,9 @@ class SdlBackend final : public Backend {
         auto it = bySdlId_.find(sdlWindowId);
         return it == bySdlId_.end() ? 0 : it->second;
     }
-    SDL_Rect screenSize();
+    SDL_Rect displayBounds();
+    SDL_Rect screenBounds();
+    NativeWindowId adoptHostedWindow();
     bool holdScreen(NativeWindowId id, NativeWindow& native);
     void releaseScreen();
     void updatePopups();
@@ -128,6 +138,9 @@ class SdlBackend final : public Backend {
     std::vector<SDL_Rect> rects_; // reused by present
     bool linesPending_ = false;   // lines drawn since the last wait
     std::unique_ptr<sdl::AudioOutput> audio_ = std::make_unique<sdl::AudioOutput>();
+    // The host's window until the program's first window covering the screen takes it.
+    sdl::HostedWindow hosted_;
+    NativeWindowId hostedId_ = 0;
     std::unique_ptr<sdl::X11Screen> screen_; // null on other video drivers
     // While the saver window is shown on X11: its grabs, stacking and focus.
     std::unique_ptr<sdl::X11ScreenGuard> guard_;
@@ -135,11 +148,40 @@ class SdlBackend final : public Backend {
 };
 
 // The whole X screen, every monitor of it; elsewhere SDL's first display.
-SDL_Rect SdlBackend::screenSize() {
+SDL_Rect SdlBackend::displayBounds() {
     SDL_Rect bounds{0, 0, 640, 480};
     if (screen_ && screen_->size(bounds.w, bounds.h)) return bounds;
     SDL_GetDisplayBounds(0, &bounds);
     return bounds;
+}
+
+// The program's screen: the display, or the window the host gave us.
+SDL_Rect SdlBackend::screenBounds() {
+    SDL_Window* window = hosted_.window;
+    if (hostedId_)
+        if (NativeWindow* native = find(hostedId_)) window = native->window;
+    if (!window) return displayBounds();
+    SDL_Rect bounds{0, 0, 0, 0};
+    SDL_GetWindowSize(window, &bounds.w, &bounds.h);
+    return bounds;
+}
+
+NativeWindowId SdlBackend::adoptHostedWindow() {
+    const NativeWindowId id = nextId_++;
+    NativeWindow& native = windows_[id];
+    native.window = hosted_.window;
+    native.hosted = true;
+    native.foreign = hosted_.foreign;
+    native.xwindow = hosted_.xwindow;
+    // The host's window is already on the screen, or will be when the host maps it.
+    native.visible = hosted_.foreign;
+    native.captureContents = hosted_.foreign;
+    SDL_GetWindowSize(native.window, &native.width, &native.height);
+    bySdlId_[SDL_GetWindowID(native.window)] = id;
+    stacking_.push_back(id);
+    hostedId_ = id;
+    hosted_.window = nullptr;
+    return id;
 }
 
 // The X display and window behind an SDL window; null on other video drivers.
@@ -154,6 +196,12 @@ bool X11Handles(SDL_Window* window, Display*& display, ::Window& xwindow) {
 
 NativeWindowId SdlBackend::createWindow(const NativeWindowSpec& spec) {
     if (spec.width <= 0 || spec.height <= 0) return 0;
+    if (hosted_.window && spec.x <= 0 && spec.y <= 0 && spec.x + spec.width >= screenWidth() &&
+        spec.y + spec.height >= screenHeight()) {
+        const NativeWindowId id = adoptHostedWindow();
+        if (spec.visible) showWindow(id, true);
+        return id;
+    }
     // The platform draws its own caption and frame, so no window gets the window
     // manager's decorations. The saver window asks to bypass a compositor, which
     // would otherwise copy every frame once more.
@@ -213,7 +261,9 @@ void SdlBackend::destroyWindow(NativeWindowId id) {
     updatePopups(); // before the window goes, so its unmapping is no surprise
     bySdlId_.erase(SDL_GetWindowID(native->window));
     native->lines.reset();
+    // SDL leaves a foreign X window itself in place.
     SDL_DestroyWindow(native->window);
+    if (id == hostedId_) hostedId_ = 0;
     windows_.erase(id);
     if (hadFocus) focused_ = 0;
     // As a window manager would, hand the keyboard to the window below (the saver
@@ -224,6 +274,8 @@ void SdlBackend::destroyWindow(NativeWindowId id) {
 void SdlBackend::moveWindow(NativeWindowId id, int x, int y, int width, int height) {
     NativeWindow* native = find(id);
     if (!native || width <= 0 || height <= 0) return;
+    // The host (or, for the try-out window, the user) decides where the screen is.
+    if (native->hosted) return;
     SDL_SetWindowPosition(native->window, x, y);
     if (width != native->width || height != native->height) {
         SDL_SetWindowSize(native->window, width, height);
@@ -238,6 +290,15 @@ void SdlBackend::showWindow(NativeWindowId id, bool visible) {
     NativeWindow* native = find(id);
     if (!native || native->visible == visible) return;
     native->visible = visible;
+    if (native->foreign) return;
+    if (native->hosted) {
+        // The try-out window: shown as any ordinary window, left to the window manager.
+        if (visible)
+            SDL_ShowWindow(native->window);
+        else
+            SDL_HideWindow(native->window);
+        return;
+    }
     if (!visible) {
         if (id == guarded_) releaseScreen();
         updatePopups();
@@ -326,7 +387,7 @@ bool SdlBackend::topmostVisible() const {
 
 void SdlBackend::raiseWindow(NativeWindowId id) {
     NativeWindow* native = find(id);
-    if (!native) return;
+    if (!native || native->hosted) return;
     raiseInOrder(id);
     updatePopups();
     SDL_RaiseWindow(native->window);
@@ -339,6 +400,7 @@ void SdlBackend::raiseInOrder(NativeWindowId id) {
 }
 
 void SdlBackend::focus(NativeWindow& native) {
+    if (native.hosted) return; // the host's business
     Display* display = nullptr;
     ::Window xwindow = 0;
     if (X11Handles(native.window, display, xwindow)) {
@@ -368,12 +430,25 @@ Framebuffer SdlBackend::framebuffer(NativeWindowId id) {
     if (!native) return {};
     SDL_Surface* surface = surfaceOf(*native);
     if (!surface) return {};
-    if (surface->format->format == SDL_PIXELFORMAT_RGB888)
-        return {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
-                surface->pitch / 4};
-    if (native->shadow.size() != static_cast<size_t>(surface->w) * surface->h)
-        native->shadow.assign(static_cast<size_t>(surface->w) * surface->h, 0);
-    return {native->shadow.data(), surface->w, surface->h, surface->w};
+    Framebuffer pixels;
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+        pixels = {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
+                  surface->pitch / 4};
+    } else {
+        if (native->shadow.size() != static_cast<size_t>(surface->w) * surface->h)
+            native->shadow.assign(static_cast<size_t>(surface->w) * surface->h, 0);
+        pixels = {native->shadow.data(), surface->w, surface->h, surface->w};
+    }
+    if (native->captureContents) {
+        // The host's window as it shows now (the desktop under -root, what an earlier
+        // size showed): the picture that the saver draws over when Clear Screen is off.
+        native->captureContents = false;
+        Display* display = nullptr;
+        ::Window xwindow = 0;
+        if (X11Handles(native->window, display, xwindow))
+            sdl::CaptureWindow(display, xwindow, 0, 0, pixels);
+    }
+    return pixels;
 }
 
 void SdlBackend::present(NativeWindowId id, const std::vector<PixelRect>& changed) {
@@ -545,6 +620,19 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
             out.type = EventType::Exposed;
             return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (NativeWindow* native = find(out.window); native && native->hosted) {
+                // The host resized our screen: the program's window follows it.
+                native->surface = nullptr;
+                native->shadow.clear();
+                native->width = event.window.data1;
+                native->height = event.window.data2;
+                native->captureContents = native->foreign;
+                out.type = EventType::Resized;
+                out.width = event.window.data1;
+                out.height = event.window.data2;
+                out.contentsLost = true;
+                return true;
+            }
             // SDL drops the window's surface when the size changes (also when the X
             // server confirms a size we asked for), so the platform must fetch the
             // framebuffer anew and draw the window again: an exposure says both.
@@ -561,10 +649,17 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
     case SDL_QUIT:
         out.type = EventType::Quit;
         return true;
-    case SDL_SYSWMEVENT:
+    case SDL_SYSWMEVENT: {
         if (guard_ && event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11)
             guard_->handle(event.syswm.msg->msg.x11.event);
-        return false;
+        // The host destroyed the window it gave us: as good as a close request.
+        NativeWindow* native = find(hostedId_);
+        if (!native || !native->foreign) return false;
+        if (!sdl::ForeignWindowDestroyed(native->xwindow, event)) return false;
+        out.type = EventType::CloseRequest;
+        out.window = hostedId_;
+        return true;
+    }
     default:
         return false;
     }
@@ -572,7 +667,7 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
 
 } // namespace
 
-std::unique_ptr<Backend> createSdlBackend() {
+std::unique_ptr<Backend> createSdlBackend(const DisplayTarget& target) {
     // Without this SDL backs the window surface with OpenGL rendered on the CPU, which
     // costs a whole core; with it the surface is a shared-memory image.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -598,16 +693,32 @@ std::unique_ptr<Backend> createSdlBackend() {
             return nullptr;
         }
     }
+    // Installed before SDL starts too: SDL keeps the handler it found and puts it back when
+    // it closes the display, which is when the errors of its last requests arrive (a wake-up
+    // message to a window that its host has destroyed in the meantime).
+    sdl::InstallLenientErrorHandler();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "zandorine: cannot open the display (%s)\n", SDL_GetError());
         return nullptr;
     }
-    std::unique_ptr<sdl::X11Screen> screen;
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
-        sdl::InstallLenientErrorHandler();
-        screen = sdl::X11Screen::Open();
+    const bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+    if (x11) sdl::InstallLenientErrorHandler();
+    sdl::HostedWindow hosted;
+    if (target.kind != DisplayTarget::Kind::Screen) {
+        std::string error;
+        if (!x11 && target.kind != DisplayTarget::Kind::TryOutWindow)
+            error = "another program's window can be drawn into on X11 only";
+        else
+            hosted = sdl::OpenHostedWindow(target, 640, 480, error);
+        if (!hosted.window) {
+            std::fprintf(stderr, "zandorine: %s\n", error.c_str());
+            SDL_Quit();
+            return nullptr;
+        }
     }
-    return std::make_unique<SdlBackend>(std::move(screen));
+    std::unique_ptr<sdl::X11Screen> screen;
+    if (x11) screen = sdl::X11Screen::Open();
+    return std::make_unique<SdlBackend>(hosted, std::move(screen));
 }
 
 } // namespace backend

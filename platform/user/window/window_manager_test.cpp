@@ -1,5 +1,5 @@
 // The window manager through its C-style interface, on the headless backend.
-#include "user/message_filter.h"
+#include "user/message/message_filter.h"
 #include "user/platform_reset.h"
 #include "win16.h"
 

@@ -290,6 +290,12 @@ void HandleBackendEvent(const backend::Event& e) {
             if (changed || e.contentsLost) InvalidateFrame(*w);
         }
         break;
+    case EventType::Resized:
+        // The host of the window (a window manager, a screen-saver host) gave it a new
+        // size: the window takes it on as if moved there, and paints anew.
+        if (Window* w = WindowOfNative(e.window))
+            MoveWindow(w->handle, w->x, w->y, e.width, e.height, TRUE);
+        break;
     case EventType::Quit:
         PostQuitMessage(0);
         break;

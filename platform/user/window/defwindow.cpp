@@ -1,7 +1,7 @@
 // The default handling of window messages.
 #include "user/internal.h"
 #include "user/nonclient/nonclient.h"
-#include "user/system_menu_hook.h"
+#include "user/nonclient/system_menu_hook.h"
 #include "user/user_state.h"
 
 #include <algorithm>
