@@ -60,7 +60,4 @@ struct State {
 
 State& S();
 
-// Puts the window manager back to its starting state (all windows destroyed first).
-void ResetState();
-
 } // namespace user
