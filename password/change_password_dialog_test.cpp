@@ -366,8 +366,8 @@ TEST(ChangePasswordDialog, AFailedWriteSaysWhereAndKeepsTheDialog) {
     EXPECT_EQ(StoredValue(result), Normalized("Secret"));
 }
 
-// Help and F1 in a field open the help viewer on the screen-saver password topic; OK or
-// Cancel close it, in the run that opened it and in every later run. F1 in the setup
+// Help and F1 in a field open the help viewer on the screen-saver password topic; Cancel
+// or OK close it, in the run that opened it and in every later run. F1 in the setup
 // dialog opens nothing.
 TEST(ChangePasswordDialog, HelpAndF1OpenThePasswordTopicAndEveryLaterRunClosesIt) {
     PasswordRun run;
@@ -409,16 +409,23 @@ TEST(ChangePasswordDialog, HelpAndF1OpenThePasswordTopicAndEveryLaterRunClosesIt
         [viewer](support::Child& child, Windows& w) {
             w.change = GetActiveWindow();
             // The same help file opened from elsewhere while this run asks for no help: the
-            // earlier run's request still makes this run's Cancel close it.
+            // earlier run's request still makes this run's OK close it.
             WinHelp(w.setup, "control.hlp", HELP_CONTENTS, 0);
             *viewer = GetActiveWindow();
             child.report(std::string("second run: viewer ") +
                          (*viewer != w.change ? "open" : "missing"));
-            ClickControl(child, w.change, IDCANCEL);
+            SetActiveWindow(w.change);
+            child.backend.text("old1");
+            child.backend.key(VK_TAB);
+            child.backend.text("Next");
+            child.backend.key(VK_TAB);
+            child.backend.text("Next");
+            child.backend.key(VK_RETURN);
         },
-        [viewer](support::Child& child, Windows&) {
-            child.report(std::string("second Cancel: viewer ") +
-                         (IsWindow(*viewer) ? "open" : "closed"));
+        [viewer](support::Child& child, Windows& w) {
+            child.report(std::string("second OK: viewer ") +
+                         (IsWindow(*viewer) ? "open" : "closed") + ", dialog " +
+                         (IsWindow(w.change) ? "open" : "closed"));
             child.backend.key(VK_ESCAPE);
         },
     };
@@ -431,11 +438,11 @@ TEST(ChangePasswordDialog, HelpAndF1OpenThePasswordTopicAndEveryLaterRunClosesIt
                                 "F1: Desktop Help topic 9000",
                                 "Cancel: viewer closed, dialog closed",
                                 "second run: viewer open",
-                                "second Cancel: viewer closed",
+                                "second OK: viewer closed, dialog closed",
                                 "ended 1",
                             }))
         << result.describe();
-    EXPECT_EQ(StoredValue(result), Normalized("Old1"));
+    EXPECT_EQ(StoredValue(result), Normalized("Next"));
 }
 
 TEST(ChangePasswordDialog, HelpThatCannotStartSaysSoUnderTheSaversName) {

@@ -103,25 +103,25 @@ static void StepLineCount(HWND dialog, WPARAM code, LPARAM lParam) {
     SetDlgItemInt(dialog, LineEditId[polygon], (UINT)SaverSettings.LineCount[polygon], FALSE);
 }
 
-// A failed write must not look like a saved one: the user hears where the settings
-// could not go, and the dialog stays with the choices made.
+// A failed write must not look like a saved one: the user hears which file could not
+// be written and why, and the dialog stays with the choices made.
 static void ShowSaveFailure(HWND dialog) {
-    char directory[256];
-    char text[600];
+    char path[512];
+    char reason[128];
+    char text[1024];
 
-    if (!GetWindowsDirectory(directory, sizeof directory)) directory[0] = 0;
+    GetProfileWriteError(path, sizeof path, reason, sizeof reason);
     wsprintf(text,
-             "The settings could not be saved to %s%s%s.\n\nCheck that the file and its folder "
-             "can be written to, then choose OK again, or choose Cancel to leave without "
-             "saving.",
-             (LPSTR)directory, (LPSTR)(directory[0] ? "/" : ""),
-             (LPSTR)SaverStrings.SettingsFileName);
+             "Zandorine could not save its settings to %s: %s\n\nChoose OK again when the "
+             "file can be written, or choose Cancel to leave without saving.",
+             (LPSTR)path, (LPSTR)reason);
     MessageBox(dialog, text, "Zandorine Setup", MB_OK | MB_ICONEXCLAMATION);
 }
 
+// The keys go one by one; the first that cannot be written ends the saving, so that the
+// last write is the one that failed and its reason is the one the user is told.
 static BOOL SaveSetupDialog(HWND dialog) {
     int polygon;
-    BOOL saved = TRUE;
 
     for (polygon = 0; polygon < 3; polygon++)
         SaverSettings.LineCount[polygon] =
@@ -136,23 +136,23 @@ static BOOL SaveSetupDialog(HWND dialog) {
     for (polygon = 0; polygon < 3; polygon++)
         if (!SaveIntSetting(SaverSectionName, LineKeyNames[polygon],
                             SaverSettings.LineCount[polygon]))
-            saved = FALSE;
+            return FALSE;
     for (polygon = 0; polygon < 3; polygon++) {
         if (ColourIndex[polygon] >= 0 && ColourIndex[polygon] < COLOUR_CHOICE_COUNT) {
-            if (!SaveColourSetting(ColourKeyNames[polygon], ColourIndex[polygon])) saved = FALSE;
+            if (!SaveColourSetting(ColourKeyNames[polygon], ColourIndex[polygon])) return FALSE;
         } else {
             // No row chosen: the colour the polygon had when the dialog opened is kept,
             // so a stored triple that no row names survives.
             if (!SaveColourTriple(ColourKeyNames[polygon], &SaverSettings.Colour[polygon]))
-                saved = FALSE;
+                return FALSE;
         }
     }
-    if (!SaveIntSetting(SaverSectionName, "Sound", SaverSettings.Sound)) saved = FALSE;
-    if (!SaveIntSetting(SaverSectionName, "ClearScreen", SaverSettings.ClearScreen)) saved = FALSE;
+    if (!SaveIntSetting(SaverSectionName, "Sound", SaverSettings.Sound)) return FALSE;
+    if (!SaveIntSetting(SaverSectionName, "ClearScreen", SaverSettings.ClearScreen)) return FALSE;
     if (!SaveIntSetting(SaverSectionName, SaverStrings.PWProtectedKeyName,
                         SaverSettings.PWProtected))
-        saved = FALSE;
-    return saved;
+        return FALSE;
+    return TRUE;
 }
 
 static void RunChangePasswordDialog(HWND dialog) {
