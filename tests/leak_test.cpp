@@ -22,8 +22,7 @@ std::string Counters() {
     platform_testing::ObjectCounts live = platform_testing::LiveObjectCounts();
     return "pens " + std::to_string(live.pens) + " brushes " + std::to_string(live.brushes) +
            " palettes " + std::to_string(live.palettes) + " dcs " + std::to_string(live.dcs) +
-           " local bytes " +
-           std::to_string(kernel::LocalMemoryUsage().liveBytes) + " blocks " +
+           " local bytes " + std::to_string(kernel::LocalMemoryUsage().liveBytes) + " blocks " +
            std::to_string(kernel::LocalMemoryUsage().liveBlocks);
 }
 

@@ -10,8 +10,8 @@ namespace gdi {
 
 namespace {
 
-user::HandleTable<DeviceContext>& DCs() {
-    static user::HandleTable<DeviceContext> table{0x6000, 0x1000};
+kernel::HandleTable<DeviceContext>& DCs() {
+    static kernel::HandleTable<DeviceContext> table{kernel::HandleKind::DeviceContext};
     return table;
 }
 

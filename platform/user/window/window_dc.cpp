@@ -11,10 +11,9 @@ HDC WindowDC(HWND hwnd, bool wholeWindow, const gdi::Rect* within) {
     if (!GetDrawTarget(hwnd, wholeWindow, target)) return 0;
     gdi::Rect clip = target.clip;
     if (within)
-        clip = gdi::Intersect(clip, gdi::Rect{target.originX + within->left,
-                                              target.originY + within->top,
-                                              target.originX + within->right,
-                                              target.originY + within->bottom});
+        clip = gdi::Intersect(
+            clip, gdi::Rect{target.originX + within->left, target.originY + within->top,
+                            target.originX + within->right, target.originY + within->bottom});
     return gdi::CreateDeviceContext(hwnd, target.surface, target.originX, target.originY, clip);
 }
 
