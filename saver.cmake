@@ -8,13 +8,13 @@ foreach(part IN LISTS ZANDORINE_SAVER_PARTS)
     zandorine_sources(sources ${PROJECT_SOURCE_DIR}/${part})
     list(APPEND saver_sources ${sources})
 endforeach()
-add_library(saver STATIC ${saver_sources})
-target_include_directories(saver PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(saver PUBLIC platform)
-# The module's resources and export table come with the saver into every program.
-if(TARGET zandrin_resources)
-    target_link_libraries(saver INTERFACE zandrin_resources)
-endif()
+add_library(saver_code STATIC ${saver_sources})
+target_include_directories(saver_code PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(saver_code PUBLIC platform)
+
+# The saver as a program has it: its code, the module's resources and its export table.
+add_library(saver INTERFACE)
+target_link_libraries(saver INTERFACE saver_code zandrin_resources zandrin_exports)
 
 # The program: the start-up, bound here to the saver's WinMain, as a program's entry is.
 add_executable(zandrin ${PROJECT_SOURCE_DIR}/platform/kernel/startup_main.cpp

@@ -10,15 +10,8 @@
 
 #include "host/host.h"
 #include "password/password_scramble.h"
+#include "resources/resource.h"
 #include "settings/settings.h"
-
-#define OLD_PASSWORD_LABEL 100
-#define NEW_PASSWORD_LABEL 101
-#define RETYPE_PASSWORD_LABEL 102
-#define OLD_PASSWORD_FIELD 104
-#define NEW_PASSWORD_FIELD 105
-#define RETYPE_PASSWORD_FIELD 106
-#define PASSWORD_HELP_BUTTON 109
 
 // Positions in ChangePasswordControls.
 #define OLD_FIELD 0
@@ -38,8 +31,8 @@ char StoredPassword[PASSWORD_BUFFER_SIZE];
 BOOL PasswordHelpStarted;
 
 static const int ChangePasswordControlIds[CHANGE_PASSWORD_CONTROL_COUNT] = {
-    OLD_PASSWORD_FIELD, NEW_PASSWORD_FIELD, RETYPE_PASSWORD_FIELD, IDOK,
-    OLD_PASSWORD_LABEL, NEW_PASSWORD_LABEL, RETYPE_PASSWORD_LABEL,
+    IDC_CHANGE_OLD_EDIT, IDC_CHANGE_NEW_EDIT, IDC_CHANGE_RETYPE_EDIT, IDOK,
+    IDC_CHANGE_OLD_TEXT, IDC_CHANGE_NEW_TEXT, IDC_CHANGE_RETYPE_TEXT,
 };
 
 static void StartChangePassword(HWND dialog) {
@@ -77,7 +70,7 @@ static void OldPasswordChanged(HWND dialog) {
     char text[PASSWORD_BUFFER_SIZE];
     BOOL typed;
 
-    GetDlgItemText(dialog, OLD_PASSWORD_FIELD, text, sizeof text);
+    GetDlgItemText(dialog, IDC_CHANGE_OLD_EDIT, text, sizeof text);
     typed = text[0] != 0;
     EnableWindow(ChangePasswordControls[NEW_FIELD], typed);
     EnableWindow(ChangePasswordControls[RETYPE_FIELD], typed);
@@ -89,7 +82,7 @@ static void NewPasswordChanged(HWND dialog) {
     char text[PASSWORD_BUFFER_SIZE];
     BOOL typed;
 
-    GetDlgItemText(dialog, NEW_PASSWORD_FIELD, text, sizeof text);
+    GetDlgItemText(dialog, IDC_CHANGE_NEW_EDIT, text, sizeof text);
     typed = text[0] != 0;
     if (StoredPassword[0] != 0) {
         EnableWindow(ChangePasswordControls[OK_BUTTON], TRUE);
@@ -110,19 +103,18 @@ static void RequestPasswordHelp(HWND dialog) {
         MessageBox(dialog, SaverStrings.HelpNoMemoryText, SaverDisplayName, MB_OK);
 }
 
-// The user must hear that the new password is not in force, and where it could not go; the
-// dialog stays, so that OK can be tried again or the change given up with Cancel.
+// The user must hear that the new password is not in force, where it could not go and why;
+// the dialog stays, so that OK can be tried again or the change given up with Cancel.
 static void ShowPasswordSaveFailure(HWND dialog) {
-    char directory[256];
-    char text[600];
+    char path[512];
+    char reason[128];
+    char text[1024];
 
-    if (!GetWindowsDirectory(directory, sizeof directory)) directory[0] = 0;
+    GetProfileWriteError(path, sizeof path, reason, sizeof reason);
     wsprintf(text,
-             "The password could not be saved to %s%s%s.\n\nCheck that the file and its folder "
-             "can be written to, then choose OK again, or choose Cancel to keep the password "
-             "as it was.",
-             (LPSTR)directory, (LPSTR)(directory[0] ? "/" : ""),
-             (LPSTR)SaverStrings.SettingsFileName);
+             "The password could not be saved to %s: %s\n\nChoose OK again when the file can "
+             "be written, or choose Cancel to keep the password as it was.",
+             (LPSTR)path, (LPSTR)reason);
     MessageBox(dialog, text, SaverStrings.ChangePasswordCaption, MB_OK | MB_ICONHAND);
 }
 
@@ -131,18 +123,18 @@ static BOOL ConfirmPassword(HWND dialog) {
     char newPassword[PASSWORD_BUFFER_SIZE];
     char retypedPassword[PASSWORD_BUFFER_SIZE];
 
-    GetDlgItemText(dialog, OLD_PASSWORD_FIELD, oldPassword, sizeof oldPassword);
+    GetDlgItemText(dialog, IDC_CHANGE_OLD_EDIT, oldPassword, sizeof oldPassword);
     NormalizePassword(oldPassword);
-    GetDlgItemText(dialog, NEW_PASSWORD_FIELD, newPassword, sizeof newPassword);
-    GetDlgItemText(dialog, RETYPE_PASSWORD_FIELD, retypedPassword, sizeof retypedPassword);
+    GetDlgItemText(dialog, IDC_CHANGE_NEW_EDIT, newPassword, sizeof newPassword);
+    GetDlgItemText(dialog, IDC_CHANGE_RETYPE_EDIT, retypedPassword, sizeof retypedPassword);
 
     if (StoredPassword[0] != 0 && lstrcmpi(oldPassword, StoredPassword) != 0) {
         MessageBox(dialog, SaverStrings.OldPasswordWrongText, SaverStrings.ChangePasswordCaption,
                    MB_OK | MB_ICONHAND);
         // Emptying the old field closes the new and retype fields again.
-        SetDlgItemText(dialog, NEW_PASSWORD_FIELD, "");
-        SetDlgItemText(dialog, RETYPE_PASSWORD_FIELD, "");
-        SetDlgItemText(dialog, OLD_PASSWORD_FIELD, "");
+        SetDlgItemText(dialog, IDC_CHANGE_NEW_EDIT, "");
+        SetDlgItemText(dialog, IDC_CHANGE_RETYPE_EDIT, "");
+        SetDlgItemText(dialog, IDC_CHANGE_OLD_EDIT, "");
         SetFocus(ChangePasswordControls[OLD_FIELD]);
         return FALSE;
     }
@@ -150,8 +142,8 @@ static BOOL ConfirmPassword(HWND dialog) {
     if (lstrcmpi(newPassword, retypedPassword) != 0) {
         MessageBox(dialog, SaverStrings.PasswordMismatchText, SaverStrings.ChangePasswordCaption,
                    MB_OK | MB_ICONHAND);
-        SetDlgItemText(dialog, NEW_PASSWORD_FIELD, "");
-        SetDlgItemText(dialog, RETYPE_PASSWORD_FIELD, "");
+        SetDlgItemText(dialog, IDC_CHANGE_NEW_EDIT, "");
+        SetDlgItemText(dialog, IDC_CHANGE_RETYPE_EDIT, "");
         SetFocus(ChangePasswordControls[NEW_FIELD]);
         return FALSE;
     }
@@ -185,7 +177,7 @@ BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
 
     case WM_COMMAND:
         switch (wParam) {
-        case PASSWORD_HELP_BUTTON:
+        case IDC_CHANGE_HELP:
             RequestPasswordHelp(dialog);
             return FALSE;
         case IDOK:
@@ -194,10 +186,10 @@ BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             EndDialog(dialog, 0);
             QuitPasswordHelp(dialog);
             return FALSE;
-        case OLD_PASSWORD_FIELD:
+        case IDC_CHANGE_OLD_EDIT:
             OldPasswordChanged(dialog);
             return FALSE;
-        case NEW_PASSWORD_FIELD:
+        case IDC_CHANGE_NEW_EDIT:
             NewPasswordChanged(dialog);
             return FALSE;
         default:

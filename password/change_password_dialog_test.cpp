@@ -5,6 +5,7 @@
 
 #include "kernel/ansi_case.h"
 #include "password/password_scramble.h"
+#include "resources/resource.h"
 #include "user/help/help_viewer.h"
 
 #include <gtest/gtest.h>
@@ -126,13 +127,15 @@ std::string State(HWND dialog) {
         return (GetWindowLong(GetDlgItem(dialog, id), GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON;
     };
     std::string defaults;
-    for (auto [id, name] : {std::pair{IDOK, "OK"}, {109, "Help"}, {IDCANCEL, "Cancel"}})
+    for (auto [id, name] : {std::pair{IDOK, "OK"}, {IDC_CHANGE_HELP, "Help"}, {IDCANCEL, "Cancel"}})
         if (isDefault(id)) defaults += std::string(defaults.empty() ? "" : "+") + name;
-    return std::string("old ") + on(100) + on(104) + " new " + on(101) + on(105) + " retype " +
-           on(102) + on(106) + " ok " + on(IDOK) + " default " +
-           (defaults.empty() ? "none" : defaults) + " focus " +
-           std::to_string(GetDlgCtrlID(GetFocus())) + " [" + Text(dialog, 104) + "|" +
-           Text(dialog, 105) + "|" + Text(dialog, 106) + "]";
+    return std::string("old ") + on(IDC_CHANGE_OLD_TEXT) + on(IDC_CHANGE_OLD_EDIT) + " new " +
+           on(IDC_CHANGE_NEW_TEXT) + on(IDC_CHANGE_NEW_EDIT) + " retype " +
+           on(IDC_CHANGE_RETYPE_TEXT) + on(IDC_CHANGE_RETYPE_EDIT) + " ok " + on(IDOK) +
+           " default " + (defaults.empty() ? "none" : defaults) + " focus " +
+           std::to_string(GetDlgCtrlID(GetFocus())) + " [" + Text(dialog, IDC_CHANGE_OLD_EDIT) +
+           "|" + Text(dialog, IDC_CHANGE_NEW_EDIT) + "|" + Text(dialog, IDC_CHANGE_RETYPE_EDIT) +
+           "]";
 }
 
 // The message box that is up: its caption, whether it shows an icon, and its text (whose
@@ -151,7 +154,9 @@ TEST(ChangePasswordDialog, SetModeWaitsForANewPasswordAndStoresItsNormalisedForm
     PasswordRun run;
     run.ini = kProtectedOnly;
     run.steps = {
-        [](support::Child& child, Windows& w) { ClickControl(child, w.setup, 109); },
+        [](support::Child& child, Windows& w) {
+            ClickControl(child, w.setup, IDC_SETUP_SET_PASSWORD);
+        },
         [](support::Child& child, Windows& w) {
             w.change = GetActiveWindow();
             child.report(Caption(w.change) + ": " + State(w.change));
@@ -215,7 +220,9 @@ TEST(ChangePasswordDialog, EnterWithAnEmptyNewPasswordCancelsInSetMode) {
     PasswordRun run;
     run.ini = kProtectedOnly;
     run.steps = {
-        [](support::Child& child, Windows& w) { ClickControl(child, w.setup, 109); },
+        [](support::Child& child, Windows& w) {
+            ClickControl(child, w.setup, IDC_SETUP_SET_PASSWORD);
+        },
         [](support::Child& child, Windows& w) {
             w.change = GetActiveWindow();
             AltKey(child, 'R');
@@ -237,7 +244,9 @@ TEST(ChangePasswordDialog, ChangeModeAsksForTheOldPasswordFirst) {
     PasswordRun run;
     run.ini = IniWithPassword("Old1");
     run.steps = {
-        [](support::Child& child, Windows& w) { ClickControl(child, w.setup, 109); },
+        [](support::Child& child, Windows& w) {
+            ClickControl(child, w.setup, IDC_SETUP_SET_PASSWORD);
+        },
         [](support::Child& child, Windows& w) {
             w.change = GetActiveWindow();
             child.report("opened: " + State(w.change));
@@ -295,7 +304,9 @@ TEST(ChangePasswordDialog, TheRightOldPasswordAndNoNewOneRemovesThePassword) {
     PasswordRun run;
     run.ini = IniWithPassword("Old1");
     run.steps = {
-        [](support::Child& child, Windows& w) { ClickControl(child, w.setup, 109); },
+        [](support::Child& child, Windows& w) {
+            ClickControl(child, w.setup, IDC_SETUP_SET_PASSWORD);
+        },
         [](support::Child& child, Windows& w) {
             w.change = GetActiveWindow();
             child.backend.text("old1");
@@ -313,7 +324,7 @@ TEST(ChangePasswordDialog, TheRightOldPasswordAndNoNewOneRemovesThePassword) {
 }
 
 // A password that cannot be written must not look stored: the user hears where it could
-// not go, and the dialog stays with what was typed, so that OK can be tried again.
+// not go and why, and the dialog stays with what was typed, so that OK can be tried again.
 TEST(ChangePasswordDialog, AFailedWriteSaysWhereAndKeepsTheDialog) {
     PasswordRun run;
     run.ini = kProtectedOnly;
@@ -321,7 +332,7 @@ TEST(ChangePasswordDialog, AFailedWriteSaysWhereAndKeepsTheDialog) {
     run.steps = {
         [](support::Child& child, Windows& w) {
             chmod((child.settingsDir / "CONTROL.INI").c_str(), 0444);
-            ClickControl(child, w.setup, 109);
+            ClickControl(child, w.setup, IDC_SETUP_SET_PASSWORD);
         },
         [](support::Child& child, Windows& w) {
             w.change = GetActiveWindow();
@@ -333,12 +344,12 @@ TEST(ChangePasswordDialog, AFailedWriteSaysWhereAndKeepsTheDialog) {
         [box](support::Child& child, Windows&) {
             *box = GetActiveWindow();
             std::string text = Text(*box, -1);
-            std::string path = child.settingsDir.string() + "/control.ini";
+            // The file as it is spelt on disk, and why it could not be written.
+            std::string message = "The password could not be saved to " +
+                                  child.settingsDir.string() + "/CONTROL.INI: Permission denied";
             child.report(
                 Caption(*box) + (SendDlgItemMessage(*box, -2, STM_GETICON, 0, 0) ? ", icon" : "") +
-                (text.find("password could not be saved") != std::string::npos ? ", not saved"
-                                                                               : "") +
-                (text.find(path) != std::string::npos ? ", names the file" : ""));
+                (text.find(message) != std::string::npos ? ", says where and why" : ": " + text));
             child.backend.key(VK_RETURN);
         },
         [box](support::Child& child, Windows& w) {
@@ -357,7 +368,7 @@ TEST(ChangePasswordDialog, AFailedWriteSaysWhereAndKeepsTheDialog) {
     EXPECT_EQ(
         result.lines,
         (std::vector<std::string>{
-            "Change Password, icon, not saved, names the file",
+            "Change Password, icon, says where and why",
             "box gone yes, old 00 new 11 retype 11 ok 1 default OK focus 106 [|Secret|Secret]",
             "closed yes",
             "ended 1",
@@ -382,7 +393,7 @@ TEST(ChangePasswordDialog, HelpAndF1OpenThePasswordTopicAndEveryLaterRunClosesIt
         [](support::Child& child, Windows& w) {
             child.report(std::string("F1 in setup: active ") +
                          (GetActiveWindow() == w.setup ? "setup" : Caption(GetActiveWindow())));
-            ClickControl(child, w.setup, 109);
+            ClickControl(child, w.setup, IDC_SETUP_SET_PASSWORD);
         },
         [](support::Child& child, Windows& w) {
             w.change = GetActiveWindow();
@@ -404,7 +415,7 @@ TEST(ChangePasswordDialog, HelpAndF1OpenThePasswordTopicAndEveryLaterRunClosesIt
         [viewer](support::Child& child, Windows& w) {
             child.report(std::string("Cancel: viewer ") + (IsWindow(*viewer) ? "open" : "closed") +
                          ", dialog " + (IsWindow(w.change) ? "open" : "closed"));
-            ClickControl(child, w.setup, 109);
+            ClickControl(child, w.setup, IDC_SETUP_SET_PASSWORD);
         },
         [viewer](support::Child& child, Windows& w) {
             w.change = GetActiveWindow();
@@ -450,10 +461,12 @@ TEST(ChangePasswordDialog, HelpThatCannotStartSaysSoUnderTheSaversName) {
     run.ini = kProtectedOnly;
     run.files["control.hlp"] = "; a help file without a single topic\n";
     run.steps = {
-        [](support::Child& child, Windows& w) { ClickControl(child, w.setup, 109); },
+        [](support::Child& child, Windows& w) {
+            ClickControl(child, w.setup, IDC_SETUP_SET_PASSWORD);
+        },
         [](support::Child& child, Windows& w) {
             w.change = GetActiveWindow();
-            ClickControl(child, w.change, 109);
+            ClickControl(child, w.change, IDC_CHANGE_HELP);
         },
         [](support::Child& child, Windows&) {
             child.report(Box(GetActiveWindow()));

@@ -36,13 +36,15 @@ bool installed() {
     return Slot() != nullptr;
 }
 
-std::unique_ptr<Backend> createFromEnvironment() {
+std::unique_ptr<Backend> createFromEnvironment(const DisplayTarget& target) {
     const char* name = std::getenv("ZANDORINE_BACKEND");
     if (name && std::strcmp(name, "headless") == 0)
         return std::make_unique<headless::HeadlessBackend>();
     if (name && *name && std::strcmp(name, "sdl") != 0)
         std::fprintf(stderr, "zandorine: unknown ZANDORINE_BACKEND \"%s\", using sdl\n", name);
-    if (auto sdl = createSdlBackend()) return sdl;
+    if (auto sdl = createSdlBackend(target)) return sdl;
+    // A window to draw into that cannot be opened is the caller's failure to report.
+    if (target.kind != DisplayTarget::Kind::Screen) return nullptr;
     // No display to run on (the SDL backend said why): a backend that ends the program at
     // its first wait, so that it neither shows nor animates anything.
     auto none = std::make_unique<headless::HeadlessBackend>();

@@ -49,28 +49,31 @@ void CopyStrip(XImage* image, const Framebuffer& target, int firstRow) {
 
 } // namespace
 
-bool CaptureDesktop(Display* display, int x, int y, const Framebuffer& target) {
+bool CaptureWindow(Display* display, ::Window source, int x, int y, const Framebuffer& target) {
     if (!display || !target.pixels) return false;
-    const Window root = DefaultRootWindow(display);
-    XWindowAttributes rootAttributes;
-    if (!XGetWindowAttributes(display, root, &rootAttributes)) return false;
-    // Only the part that lies on the root window can be read.
-    const int width = std::min(target.width, rootAttributes.width - x);
-    const int height = std::min(target.height, rootAttributes.height - y);
+    X11ErrorTrap trap(display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, source, &attributes) || trap.failed()) return false;
+    // Only the part that lies on the window can be read, and only while it is viewable.
+    const int width = std::min(target.width, attributes.width - x);
+    const int height = std::min(target.height, attributes.height - y);
     if (x < 0 || y < 0 || width <= 0 || height <= 0) return false;
-    if (rootAttributes.visual->c_class != TrueColor &&
-        rootAttributes.visual->c_class != DirectColor)
+    if (attributes.map_state != IsViewable) return false;
+    if (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor)
         return false;
 
-    X11ErrorTrap trap(display);
     for (int row = 0; row < height; row += kStripRows) {
         const int rows = std::min(kStripRows, height - row);
-        XImage* image = XGetImage(display, root, x, y + row, width, rows, AllPlanes, ZPixmap);
+        XImage* image = XGetImage(display, source, x, y + row, width, rows, AllPlanes, ZPixmap);
         if (!image) return false;
         CopyStrip(image, target, row);
         XDestroyImage(image);
     }
     return !trap.failed();
+}
+
+bool CaptureDesktop(Display* display, int x, int y, const Framebuffer& target) {
+    return display && CaptureWindow(display, DefaultRootWindow(display), x, y, target);
 }
 
 } // namespace backend::sdl
