@@ -312,6 +312,29 @@ TEST_F(WindowManager, KeysAndTextBecomeKeyAndCharacterMessages) {
                                                          {WM_SYSKEYUP, VK_F10}}));
 }
 
+// A key's text follows the key: when handling the key press moves the focus (as a key that
+// wakes a saver opens its password prompt), the character still goes where the key went,
+// and only later typing reaches the new focus.
+TEST_F(WindowManager, AKeysTextGoesWhereTheKeyWentEvenWhenItMovedTheFocus) {
+    static HWND first, second;
+    first = Popup();
+    second = Popup();
+    SetFocus(first);
+    Pump();
+    answer = [](HWND hwnd, UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (hwnd == first && message == WM_KEYDOWN) SetFocus(second);
+        return kDefault;
+    };
+    logged.clear();
+    headless->keyDown(VK_SPACE);
+    headless->text(" ");
+    headless->keyUp(VK_SPACE);
+    headless->text("x"); // text with no key press just before it: the focus's
+    Pump();
+    EXPECT_EQ(MessagesOf(first, {WM_CHAR}), std::vector<UINT>{WM_CHAR});
+    EXPECT_EQ(MessagesOf(second, {WM_KEYUP, WM_CHAR}), (std::vector<UINT>{WM_KEYUP, WM_CHAR}));
+}
+
 TEST_F(WindowManager, MouseGoesToTheChildUnderThePointerAndDoubleClicks) {
     HWND top = Popup(WS_POPUP | WS_VISIBLE, 200, 100);
     HWND child = Child(top, 1, 50, 10, 40, 30);
