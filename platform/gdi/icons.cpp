@@ -24,7 +24,7 @@ bool IsIconObject(HICON icon) {
     return Find(icon, Kind::Icon) != nullptr;
 }
 
-const kernel::IconImage* IconImageOf(HICON icon) {
+const kernel::IconImage* IconObjectImage(HICON icon) {
     const Object* o = Find(icon, Kind::Icon);
     return o ? o->icon.get() : nullptr;
 }

@@ -11,7 +11,7 @@ namespace user {
 void ShowIconToDesktop(const Window& w) {
     std::optional<kernel::IconImage> image;
     if (w.cls && w.cls->icon)
-        if (const kernel::IconImage* classIcon = gdi::IconImageOf(w.cls->icon))
+        if (const kernel::IconImage* classIcon = gdi::IconObjectImage(w.cls->icon))
             image = *classIcon;
     if (!image) image = kernel::LoadFirstIconImage(kernel::ModuleInstance());
     if (!image || image->width <= 0 || image->height <= 0) return;
