@@ -20,6 +20,7 @@ constexpr uint32_t kDoubleClickMs = 500;
 
 bool altHeld = false;
 bool ctrlHeld = false;
+HWND textTarget = 0; // the window the key being typed went to
 
 // Which keys are down, as the input has it, for GetKeyState; bit 0 keeps the toggle
 // state, flipped on every press, as the platform reports it.
@@ -73,13 +74,19 @@ void Key(const backend::Event& e) {
     if (!target) return;
     UINT message = system ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (up ? WM_KEYUP : WM_KEYDOWN);
     PostInput(target, message, WPARAM(e.vk), KeyData(e, up));
+    // A key's text arrives between its press and its release.
+    textTarget = up ? 0 : target;
 }
 
 void Text(const backend::Event& e) {
     // Alt and Ctrl combinations are keys, not text (Alt+letter becomes WM_SYSCHAR).
     if (altHeld || ctrlHeld) return;
+    // The text goes where the key that typed it went, as the characters that
+    // TranslateMessage makes of a key message do: the key may have moved the focus before
+    // its text arrives (the key that wakes the saver opens the password prompt, which must
+    // start empty).
     State& s = S();
-    HWND target = Find(s.focus) ? s.focus : 0;
+    HWND target = Find(textTarget) ? textTarget : Find(s.focus) ? s.focus : 0;
     if (!target) return;
     for (char c : e.text)
         if (uint8_t(c) >= 0x20) PostInput(target, WM_CHAR, WPARAM(uint8_t(c)), 1);

@@ -312,6 +312,29 @@ TEST_F(WindowManager, KeysAndTextBecomeKeyAndCharacterMessages) {
                                                          {WM_SYSKEYUP, VK_F10}}));
 }
 
+TEST_F(WindowManager, TextGoesWhereItsKeyWentWhenTheKeyMovedTheFocus) {
+    HWND first = Popup();
+    HWND second = Popup();
+    SetFocus(first);
+    Pump();
+    static HWND moveTo;
+    moveTo = second;
+    answer = [](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message == WM_KEYDOWN) SetFocus(moveTo);
+        return kDefault;
+    };
+    logged.clear();
+    headless->keyDown('X');
+    headless->text("x");
+    headless->keyUp('X');
+    headless->text("y"); // typed where the focus is now
+    Pump();
+    EXPECT_EQ(MessagesOf(first, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}),
+              (std::vector<UINT>{WM_KEYDOWN, WM_CHAR}));
+    EXPECT_EQ(MessagesOf(second, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}),
+              (std::vector<UINT>{WM_KEYUP, WM_CHAR}));
+}
+
 TEST_F(WindowManager, MouseGoesToTheChildUnderThePointerAndDoubleClicks) {
     HWND top = Popup(WS_POPUP | WS_VISIBLE, 200, 100);
     HWND child = Child(top, 1, 50, 10, 40, 30);
