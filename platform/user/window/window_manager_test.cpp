@@ -312,27 +312,27 @@ TEST_F(WindowManager, KeysAndTextBecomeKeyAndCharacterMessages) {
                                                          {WM_SYSKEYUP, VK_F10}}));
 }
 
-TEST_F(WindowManager, TextGoesWhereItsKeyWentWhenTheKeyMovedTheFocus) {
-    HWND first = Popup();
-    HWND second = Popup();
+// A key's text follows the key: when handling the key press moves the focus (as a key that
+// wakes a saver opens its password prompt), the character still goes where the key went,
+// and only later typing reaches the new focus.
+TEST_F(WindowManager, AKeysTextGoesWhereTheKeyWentEvenWhenItMovedTheFocus) {
+    static HWND first, second;
+    first = Popup();
+    second = Popup();
     SetFocus(first);
     Pump();
-    static HWND moveTo;
-    moveTo = second;
-    answer = [](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
-        if (message == WM_KEYDOWN) SetFocus(moveTo);
+    answer = [](HWND hwnd, UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (hwnd == first && message == WM_KEYDOWN) SetFocus(second);
         return kDefault;
     };
     logged.clear();
-    headless->keyDown('X');
-    headless->text("x");
-    headless->keyUp('X');
-    headless->text("y"); // typed where the focus is now
+    headless->keyDown(VK_SPACE);
+    headless->text(" ");
+    headless->keyUp(VK_SPACE);
+    headless->text("x"); // text with no key press just before it: the focus's
     Pump();
-    EXPECT_EQ(MessagesOf(first, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}),
-              (std::vector<UINT>{WM_KEYDOWN, WM_CHAR}));
-    EXPECT_EQ(MessagesOf(second, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}),
-              (std::vector<UINT>{WM_KEYUP, WM_CHAR}));
+    EXPECT_EQ(MessagesOf(first, {WM_CHAR}), std::vector<UINT>{WM_CHAR});
+    EXPECT_EQ(MessagesOf(second, {WM_KEYUP, WM_CHAR}), (std::vector<UINT>{WM_KEYUP, WM_CHAR}));
 }
 
 TEST_F(WindowManager, MouseGoesToTheChildUnderThePointerAndDoubleClicks) {
