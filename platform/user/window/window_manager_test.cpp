@@ -1,6 +1,6 @@
 // The window manager through its C-style interface, on the headless backend.
 #include "user/message/message_filter.h"
-#include "user/platform_reset.h"
+#include "testing/platform_reset.h"
 #include "win16.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ std::vector<UINT> MessagesOf(HWND hwnd, std::initializer_list<UINT> only = {}) {
 class WindowManager : public ::testing::Test {
   protected:
     void SetUp() override {
-        headless = &user::ResetPlatform();
+        headless = &platform_testing::ResetPlatform();
         logged.clear();
         answer = nullptr;
         WNDCLASS wc{};
@@ -52,7 +52,7 @@ class WindowManager : public ::testing::Test {
         wc.lpszClassName = "Recorder";
         ASSERT_TRUE(RegisterClass(&wc));
     }
-    void TearDown() override { user::ResetPlatform(); }
+    void TearDown() override { platform_testing::ResetPlatform(); }
 
     HWND Popup(DWORD style = WS_POPUP | WS_VISIBLE, int w = 200, int h = 100, HWND owner = 0) {
         return CreateWindowEx(0, "recorder", "Title", style, 10, 20, w, h, owner, 0, 1, nullptr);
