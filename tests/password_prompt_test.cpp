@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -287,6 +289,17 @@ TEST(PasswordPrompt, LooksAsTheDialogsSay) {
     EXPECT_EQ(result.lines,
               (std::vector<std::string>{"Zandorine centred exclamation", "Zandorine stop open",
                                         "flags 0 1", "kept running"}))
+        << result.describe();
+}
+
+TEST(PasswordPrompt, TheProcessIsNotDumpable) {
+    support::SaverScript script;
+    script.files["CONTROL.INI"] = Settings(1, "secret");
+    script.steps = {Key(VK_SPACE), [](Child& child) {
+                        child.report("dumpable " + std::to_string(prctl(PR_GET_DUMPABLE)));
+                    }};
+    support::RunResult result = support::RunSaverScript(script);
+    EXPECT_EQ(result.lines, (std::vector<std::string>{"dumpable 0", "kept running"}))
         << result.describe();
 }
 
