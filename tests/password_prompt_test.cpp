@@ -142,6 +142,15 @@ TEST(PasswordPrompt, WrongPasswordCancelAndAFreshPrompt) {
           [](Child& child) { child.report("check " + std::to_string(WakeCheckActive)); }, Key('Q'),
           Report(), Type("secret"), Key(VK_RETURN)},
          {Notice, Saver, "check 0", Prompt, "ended 0"}},
+        {"the character of the key that woke the saver does not land in the field",
+         Settings(1, "secret"),
+         {[](Child& child) {
+              child.backend.keyDown('Q');
+              child.backend.text("q");
+              child.backend.keyUp('Q');
+          },
+          Report()},
+         {Prompt, "kept running"}},
         {"Esc closes the prompt and the saver runs on",
          Settings(1, "secret"),
          {Key(VK_SPACE), Type("sec"), Key(VK_ESCAPE), Report()},
