@@ -12,6 +12,8 @@
 #include "backend/sdl/sdl_keys.h"
 #include "backend/sdl/x11_error_trap.h"
 #include "backend/sdl/x11_lines.h"
+#include "backend/sdl/x11_screen.h"
+#include "backend/sdl/x11_screen_guard.h"
 #include "backend/sdl/x11_window.h"
 
 #include <SDL.h>
@@ -50,10 +52,14 @@ struct NativeWindow {
 
 class SdlBackend final : public Backend {
   public:
-    explicit SdlBackend(sdl::HostedWindow hosted) : hosted_(hosted) { SDL_StartTextInput(); }
+    SdlBackend(sdl::HostedWindow hosted, std::unique_ptr<sdl::X11Screen> screen)
+        : hosted_(hosted), screen_(std::move(screen)) {
+        SDL_StartTextInput();
+    }
 
     ~SdlBackend() override {
         audio_.reset(); // stops the sound at once and closes the device
+        guard_.reset();
         for (auto& [id, native] : windows_) {
             native.lines.reset();
             SDL_DestroyWindow(native.window);
@@ -84,6 +90,7 @@ class SdlBackend final : public Backend {
     bool waitEvent(Event& out, uint32_t deadlineMs) override;
     void cursorPos(int& x, int& y) override {
         x = y = 0;
+        if (screen_ && screen_->pointer(x, y)) return;
         SDL_GetGlobalMouseState(&x, &y);
     }
     void setCursorPos(int x, int y) override { SDL_WarpMouseGlobal(x, y); }
@@ -109,6 +116,10 @@ class SdlBackend final : public Backend {
     SDL_Rect displayBounds();
     SDL_Rect screenBounds();
     NativeWindowId adoptHostedWindow();
+    bool holdScreen(NativeWindowId id, NativeWindow& native);
+    void releaseScreen();
+    void updatePopups();
+    void coverScreen(int width, int height);
     void focus(NativeWindow& native);
     void focusTopmostVisible();
     bool topmostVisible() const;
@@ -130,10 +141,16 @@ class SdlBackend final : public Backend {
     // The host's window until the program's first window covering the screen takes it.
     sdl::HostedWindow hosted_;
     NativeWindowId hostedId_ = 0;
+    std::unique_ptr<sdl::X11Screen> screen_; // null on other video drivers
+    // While the saver window is shown on X11: its grabs, stacking and focus.
+    std::unique_ptr<sdl::X11ScreenGuard> guard_;
+    NativeWindowId guarded_ = 0;
 };
 
+// The whole X screen, every monitor of it; elsewhere SDL's first display.
 SDL_Rect SdlBackend::displayBounds() {
     SDL_Rect bounds{0, 0, 640, 480};
+    if (screen_ && screen_->size(bounds.w, bounds.h)) return bounds;
     SDL_GetDisplayBounds(0, &bounds);
     return bounds;
 }
@@ -194,6 +211,7 @@ NativeWindowId SdlBackend::createWindow(const NativeWindowSpec& spec) {
     SDL_Window* window = SDL_CreateWindow(AnsiToUtf8(spec.title).c_str(), spec.x, spec.y,
                                           spec.width, spec.height, flags);
     if (!window) return 0;
+    if (guard_) guard_->watchRoot();
 
     const NativeWindowId id = nextId_++;
     NativeWindow& native = windows_[id];
@@ -238,13 +256,15 @@ void SdlBackend::destroyWindow(NativeWindowId id) {
     NativeWindow* native = find(id);
     if (!native) return;
     const bool hadFocus = focused_ == id;
+    if (id == guarded_) releaseScreen();
+    std::erase(stacking_, id);
+    updatePopups(); // before the window goes, so its unmapping is no surprise
     bySdlId_.erase(SDL_GetWindowID(native->window));
     native->lines.reset();
     // SDL leaves a foreign X window itself in place.
     SDL_DestroyWindow(native->window);
     if (id == hostedId_) hostedId_ = 0;
     windows_.erase(id);
-    std::erase(stacking_, id);
     if (hadFocus) focused_ = 0;
     // As a window manager would, hand the keyboard to the window below (the saver
     // window after its password prompt, which then grabs input again).
@@ -280,6 +300,8 @@ void SdlBackend::showWindow(NativeWindowId id, bool visible) {
         return;
     }
     if (!visible) {
+        if (id == guarded_) releaseScreen();
+        updatePopups();
         SDL_HideWindow(native->window);
         if (focused_ == id) {
             focused_ = 0;
@@ -287,19 +309,73 @@ void SdlBackend::showWindow(NativeWindowId id, bool visible) {
         }
         return;
     }
-    SDL_ShowWindow(native->window);
     raiseInOrder(id);
+    updatePopups(); // before the window maps, so the guard knows it for one of ours
+    SDL_ShowWindow(native->window);
     SDL_RaiseWindow(native->window);
     focus(*native);
-    // SDL applies the grabs whenever the window has the keyboard focus. A window
-    // shown over the saver (its password prompt) takes the focus and with it the
-    // keyboard grab, so the desktop's shortcuts stay out while it is up; the pointer
-    // is left free to reach it.
+    if (native->topmost && holdScreen(id, *native)) return;
+    if (guard_) return; // the saver window's grabs serve its pop-ups too
+    // Without X11 SDL's grabs are what there is. SDL applies them whenever the window
+    // has the keyboard focus; a window shown over the saver (its password prompt) takes
+    // the focus and with it the keyboard grab.
     if (native->topmost) {
         SDL_SetWindowMouseGrab(native->window, SDL_TRUE);
         SDL_SetWindowKeyboardGrab(native->window, SDL_TRUE);
     } else if (topmostVisible()) {
         SDL_SetWindowKeyboardGrab(native->window, SDL_TRUE);
+    }
+}
+
+// The saver window holds the X screen from now until it is hidden or destroyed.
+bool SdlBackend::holdScreen(NativeWindowId id, NativeWindow& native) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!X11Handles(native.window, display, xwindow)) return false;
+    guard_.reset();
+    guard_ = std::make_unique<sdl::X11ScreenGuard>(
+        display, xwindow, SDL_GetTicks(),
+        [this](int width, int height) { coverScreen(width, height); });
+    guarded_ = id;
+    updatePopups();
+    return true;
+}
+
+void SdlBackend::releaseScreen() {
+    guard_.reset();
+    guarded_ = 0;
+}
+
+// Tells the guard which of our windows stand above the saver, in their order.
+void SdlBackend::updatePopups() {
+    if (!guard_) return;
+    std::vector<::Window> popups;
+    for (NativeWindowId id : stacking_) {
+        NativeWindow* native = find(id);
+        Display* display = nullptr;
+        ::Window xwindow = 0;
+        if (id != guarded_ && native && native->visible &&
+            X11Handles(native->window, display, xwindow))
+            popups.push_back(xwindow);
+    }
+    guard_->setPopups(std::move(popups));
+}
+
+// The screen changed its size: the full-screen windows follow, black where nothing is
+// drawn yet (the platform draws them again on the exposure that SDL reports).
+void SdlBackend::coverScreen(int width, int height) {
+    for (auto& [id, native] : windows_) {
+        if (!native.topmost || width <= 0 || height <= 0) continue;
+        SDL_SetWindowPosition(native.window, 0, 0);
+        SDL_SetWindowSize(native.window, width, height);
+        native.width = width;
+        native.height = height;
+        native.surface = nullptr;
+        native.shadow.clear();
+        if (SDL_Surface* surface = surfaceOf(native)) {
+            SDL_FillRect(surface, nullptr, 0);
+            SDL_UpdateWindowSurface(native.window);
+        }
     }
 }
 
@@ -313,6 +389,7 @@ void SdlBackend::raiseWindow(NativeWindowId id) {
     NativeWindow* native = find(id);
     if (!native || native->hosted) return;
     raiseInOrder(id);
+    updatePopups();
     SDL_RaiseWindow(native->window);
     if (native->visible) focus(*native);
 }
@@ -326,9 +403,10 @@ void SdlBackend::focus(NativeWindow& native) {
     if (native.hosted) return; // the host's business
     Display* display = nullptr;
     ::Window xwindow = 0;
-    if (X11Handles(native.window, display, xwindow))
+    if (X11Handles(native.window, display, xwindow)) {
         sdl::FocusWindow(display, xwindow);
-    else
+        if (guard_) guard_->setFocusWindow(xwindow);
+    } else
         SDL_SetWindowInputFocus(native.window);
 }
 
@@ -444,16 +522,26 @@ void SdlBackend::flushLines() {
 bool SdlBackend::waitEvent(Event& out, uint32_t deadlineMs) {
     flushLines(); // what was drawn shows before the program sleeps
     for (;;) {
+        // The guard may want to try a grab again before the caller's deadline.
+        uint32_t wakeMs = deadlineMs;
+        if (guard_) {
+            const uint32_t guardMs = guard_->maintain(SDL_GetTicks());
+            if (guardMs != UINT32_MAX &&
+                (wakeMs == UINT32_MAX || static_cast<int32_t>(guardMs - wakeMs) < 0))
+                wakeMs = guardMs;
+        }
         SDL_Event event;
         int got;
-        if (deadlineMs == UINT32_MAX) {
+        if (wakeMs == UINT32_MAX) {
             got = SDL_WaitEvent(&event);
             if (!got) return false; // the event queue is broken; do not spin on it
         } else {
-            const auto left = static_cast<int32_t>(deadlineMs - SDL_GetTicks());
+            const auto left = static_cast<int32_t>(wakeMs - SDL_GetTicks());
             got = left > 0 ? SDL_WaitEventTimeout(&event, left) : SDL_PollEvent(&event);
             if (!got) {
-                if (static_cast<int32_t>(deadlineMs - SDL_GetTicks()) <= 0) return false;
+                if (deadlineMs != UINT32_MAX &&
+                    static_cast<int32_t>(deadlineMs - SDL_GetTicks()) <= 0)
+                    return false;
                 continue;
             }
         }
@@ -562,6 +650,8 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
         out.type = EventType::Quit;
         return true;
     case SDL_SYSWMEVENT: {
+        if (guard_ && event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11)
+            guard_->handle(event.syswm.msg->msg.x11.event);
         // The host destroyed the window it gave us: as good as a close request.
         NativeWindow* native = find(hostedId_);
         if (!native || !native->foreign) return false;
@@ -626,7 +716,9 @@ std::unique_ptr<Backend> createSdlBackend(const DisplayTarget& target) {
             return nullptr;
         }
     }
-    return std::make_unique<SdlBackend>(hosted);
+    std::unique_ptr<sdl::X11Screen> screen;
+    if (x11) screen = sdl::X11Screen::Open();
+    return std::make_unique<SdlBackend>(hosted, std::move(screen));
 }
 
 } // namespace backend
