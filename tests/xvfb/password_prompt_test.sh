@@ -43,6 +43,7 @@ dialogs() { x xdotool search --onlyvisible --name '^Zandorine$' 2>/dev/null | wc
 dialogs_are() { [[ $(dialogs) == "$1" ]]; }
 saver_shown() { x xdotool search --onlyvisible --pid "$program_pid" >/dev/null 2>&1; }
 
+x xdotool mousemove 512 384
 ZANDORINE_WINDIR=$xvfb_work/windir start_program saver "$zandrin" /s
 until_true 10 saver_shown || fail "the saver window did not appear"
 # The saver takes input once its window is up; a key then brings up the prompt.
@@ -67,6 +68,9 @@ for keys in alt+F4 alt+Tab alt+Escape alt+shift+Escape ctrl+Escape super Menu sh
 done
 x xdotool mousemove 20 20 click 1
 x xdotool mousemove 1000 740 click 3
+# Back where the saver first saw the pointer, so that no motion wakes it once the prompt
+# has gone.
+x xdotool mousemove 512 384
 sleep 0.3
 running || fail "a click beside the prompt ended the saver"
 dialogs_are 1 || fail "a click beside the prompt: $(dialogs) dialogs on the screen"
