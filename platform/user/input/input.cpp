@@ -21,10 +21,12 @@ constexpr uint32_t kDoubleClickMs = 500;
 bool altHeld = false;
 bool ctrlHeld = false;
 
-// The window that got the key press just before: the text of that press is its character
-// and goes there too, even when the press moved the focus (a press that wakes the saver
-// opens the password prompt, which must not start with that character in its field).
-HWND textTargetOfLastPress = 0;
+// The window that the key press just before took, for the text that press typed. The
+// backend reports a key's text as an event of its own right after the key; the text goes
+// where the key went, as if the key's own translation had made it, even when handling the
+// key has moved the focus meanwhile (a key that wakes the saver and opens its password
+// prompt must not type itself into the prompt).
+HWND keyTextTarget = 0;
 
 // Which keys are down, as the input has it, for GetKeyState; bit 0 keeps the toggle
 // state, flipped on every press, as the platform reports it.
@@ -77,15 +79,15 @@ void Key(const backend::Event& e) {
     }
     if (!target) return;
     UINT message = system ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (up ? WM_KEYUP : WM_KEYDOWN);
+    if (message == WM_KEYDOWN) keyTextTarget = target;
     PostInput(target, message, WPARAM(e.vk), KeyData(e, up));
-    if (!up) textTargetOfLastPress = target;
 }
 
 void Text(const backend::Event& e) {
     // Alt and Ctrl combinations are keys, not text (Alt+letter becomes WM_SYSCHAR).
     if (altHeld || ctrlHeld) return;
     State& s = S();
-    HWND target = Find(textTargetOfLastPress) ? textTargetOfLastPress : Find(s.focus) ? s.focus : 0;
+    HWND target = Find(keyTextTarget) ? keyTextTarget : Find(s.focus) ? s.focus : 0;
     if (!target) return;
     for (char c : e.text)
         if (uint8_t(c) >= 0x20) PostInput(target, WM_CHAR, WPARAM(uint8_t(c)), 1);
@@ -263,8 +265,8 @@ void FocusGained(const backend::Event& e) {
 
 void HandleBackendEvent(const backend::Event& e) {
     using backend::EventType;
-    // Only the text that comes right after a press belongs to that press.
-    if (e.type != EventType::Text) textTargetOfLastPress = 0;
+    // Only text that follows its key press at once belongs to that press.
+    if (e.type != EventType::Text) keyTextTarget = 0;
     if (e.type == EventType::ButtonDown || e.type == EventType::ButtonUp) {
         static const int buttonKeys[] = {0, VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
         if (e.button >= 1 && e.button <= 3)
