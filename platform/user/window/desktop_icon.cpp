@@ -1,7 +1,7 @@
 // The picture that the desktop shows for a top-level window (a taskbar entry, the window
 // switcher): the window's class icon, else the program's own icon (the module's first),
 // so that dialogs, which have no class icon, show the program's.
-#include "gdi/objects.h"
+#include "gdi/icons.h"
 #include "kernel/resources/module_resources.h"
 #include "kernel/startup.h"
 #include "user/internal.h"
@@ -11,8 +11,8 @@ namespace user {
 void ShowIconToDesktop(const Window& w) {
     std::optional<kernel::IconImage> image;
     if (w.cls && w.cls->icon)
-        if (const gdi::Object* o = gdi::Find(w.cls->icon, gdi::Kind::Icon); o && o->icon)
-            image = *o->icon;
+        if (const kernel::IconImage* classIcon = gdi::IconObjectImage(w.cls->icon))
+            image = *classIcon;
     if (!image) image = kernel::LoadFirstIconImage(kernel::ModuleInstance());
     if (!image || image->width <= 0 || image->height <= 0) return;
     const size_t count = size_t(image->width) * image->height;
