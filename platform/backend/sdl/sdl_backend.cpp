@@ -133,6 +133,7 @@ class SdlBackend final : public Backend {
     SDL_Rect displayBounds();
     SDL_Rect screenBounds();
     NativeWindowId adoptHostedWindow();
+    void bypassWindowManager(NativeWindow& native);
     bool holdScreen(NativeWindowId id, NativeWindow& native);
     void releaseScreen();
     void updatePopups();
@@ -258,11 +259,6 @@ NativeWindowId SdlBackend::createWindow(const NativeWindowSpec& spec) {
     bySdlId_[SDL_GetWindowID(window)] = id;
     stacking_.push_back(id);
 
-    Display* display = nullptr;
-    ::Window xwindow = 0;
-    if (spec.fullScreenTopmost && X11Handles(window, display, xwindow))
-        sdl::RequestFullScreenState(display, xwindow);
-
     // The window is still unmapped: what the server shows at its place is the
     // desktop, which is what the framebuffer starts with.
     if (spec.startWithDesktopImage) fillFromDesktop(id, spec.x, spec.y);
@@ -367,6 +363,7 @@ void SdlBackend::showWindow(NativeWindowId id, bool visible) {
     }
     raiseInOrder(id);
     updatePopups(); // before the window maps, so the guard knows it for one of ours
+    bypassWindowManager(*native);
     SDL_ShowWindow(native->window);
     SDL_RaiseWindow(native->window);
     focus(*native);
@@ -381,6 +378,19 @@ void SdlBackend::showWindow(NativeWindowId id, bool visible) {
     } else if (topmostVisible()) {
         SDL_SetWindowKeyboardGrab(native->window, SDL_TRUE);
     }
+}
+
+// The saver window, and each window shown while it covers the screen (its password
+// prompt, a notice, a message box), bypass the window manager, as a screen locker's
+// windows do: a window manager would fit the saver to one monitor, keep its panels and
+// its own "above" windows over it, and place and stack the prompt as it likes. Ours
+// cover the whole X screen at the place the program gives them, and the screen guard
+// alone keeps them on top. Other windows (the setup dialog) stay the window manager's.
+void SdlBackend::bypassWindowManager(NativeWindow& native) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (X11Handles(native.window, display, xwindow))
+        sdl::SetBypassWindowManager(display, xwindow, topmostVisible());
 }
 
 // The saver window holds the X screen from now until it is hidden or destroyed.
