@@ -2,7 +2,9 @@
 # The password prompt of a protected saver on a real X server: a key brings it up over the
 # running saver; Alt+F4, Alt+Tab, Alt+Esc, Ctrl+Esc, Super and clicks beside it leave saver
 # and prompt up; a wrong password shows the notice, after which the saver runs on; the right
-# password, typed in another mix of case, and Enter end the saver with exit code 0.
+# password, typed in another mix of case, and Enter end the saver with exit code 0. Keys
+# that are only held (the Ctrl and Alt of a shortcut that started the saver, the Alt of an
+# Alt+F4 that closed the notice) wake nothing.
 #
 #   password_prompt_test.sh ZANDRIN BUILD_DIR
 #
@@ -44,8 +46,14 @@ dialogs_are() { [[ $(dialogs) == "$1" ]]; }
 saver_shown() { x xdotool search --onlyvisible --pid "$program_pid" >/dev/null 2>&1; }
 
 x xdotool mousemove 512 384
+# Started by a shortcut: its Ctrl and Alt are still down when the saver window appears.
+x xdotool keydown ctrl+alt
 ZANDORINE_WINDIR=$xvfb_work/windir start_program saver "$zandrin" /s
 until_true 10 saver_shown || fail "the saver window did not appear"
+sleep 0.5
+x xdotool keyup ctrl+alt
+sleep 0.3
+dialogs_are 0 || fail "Ctrl and Alt held from before the saver started brought up the prompt"
 # The saver takes input once its window is up; a key then brings up the prompt.
 until_true 10 bash -c "DISPLAY=$xvfb_display xdotool key space; sleep 0.3; \
     [[ \$(DISPLAY=$xvfb_display xdotool search --onlyvisible --name '^Zandorine\$' | wc -l) == 1 ]]" ||
@@ -90,6 +98,21 @@ until_true 5 dialogs_are 0 || fail "the prompt stayed after the notice ($(dialog
 sleep 0.3
 running || fail "the saver ended after a wrong password"
 echo "a wrong password showed the notice, and the saver ran on"
+
+# The notice closed with Alt+F4 ends the prompt too; the Alt still held as the saver gets
+# the keyboard back is no new key press.
+x xdotool key x
+until_true 5 dialogs_are 1 || fail "no prompt after a key"
+x xdotool key Return
+until_true 5 dialogs_are 2 || fail "no wrong-password notice ($(dialogs) dialogs)"
+x xdotool keydown alt key F4
+sleep 0.3
+x xdotool keyup alt
+until_true 5 dialogs_are 0 || fail "after Alt+F4 on the notice $(dialogs) dialogs are up"
+sleep 0.3
+dialogs_are 0 || fail "Alt held from Alt+F4 on the notice brought the prompt back"
+running || fail "the saver ended after Alt+F4 on the notice"
+echo "Alt+F4 closed the notice and the prompt, and the saver ran on"
 
 # A fresh prompt, the right password in another mix of case, Enter: the saver ends with 0.
 x xdotool key x

@@ -8,6 +8,7 @@
 #include "backend/sdl/desktop_capture.h"
 #include "backend/sdl/display_scale.h"
 #include "backend/sdl/first_present_trace.h"
+#include "backend/sdl/held_key_filter.h"
 #include "backend/sdl/hosted_window.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_keys.h"
@@ -62,6 +63,8 @@ class SdlBackend final : public Backend {
   public:
     SdlBackend(sdl::HostedWindow hosted, std::unique_ptr<sdl::X11Screen> screen, int scale)
         : hosted_(hosted), screen_(std::move(screen)), scale_(scale) {
+        // The X events tell a key press from a key that SDL only found held.
+        if (x11_) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         SDL_StartTextInput();
     }
 
@@ -173,6 +176,9 @@ class SdlBackend final : public Backend {
     // While the saver window is shown on X11: its grabs, stacking and focus.
     std::unique_ptr<sdl::X11ScreenGuard> guard_;
     NativeWindowId guarded_ = 0;
+    const bool x11_ =
+        SDL_GetCurrentVideoDriver() && std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+    sdl::HeldKeyFilter heldKeys_{x11_};
     int scale_ = 1;                // for every window but the saver's and the host's
     std::vector<uint32_t> scaled_; // reused by presentScaled
 };
@@ -701,8 +707,13 @@ bool SdlBackend::waitEvent(Event& out, uint32_t deadlineMs) {
 }
 
 bool SdlBackend::translate(const SDL_Event& event, Event& out) {
+    if (event.type == SDL_SYSWMEVENT && event.syswm.msg &&
+        event.syswm.msg->subsystem == SDL_SYSWM_X11)
+        heldKeys_.sawXEvent(event.syswm.msg->msg.x11.event.type);
     switch (event.type) {
     case SDL_KEYDOWN:
+        if (!event.key.repeat && !heldKeys_.isPress()) return false;
+        [[fallthrough]];
     case SDL_KEYUP:
         out.type = event.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
         out.window = targetOf(event.key.windowID);
