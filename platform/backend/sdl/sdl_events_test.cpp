@@ -9,6 +9,7 @@
 #include "backend/sdl/xvfb_only.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <vector>
 
@@ -34,6 +35,12 @@ class XvfbEvents : public ::testing::Test {
     }
 
     void key(Uint32 type, SDL_Keycode sym, Uint16 mod, Uint8 repeat, Uint32 window) {
+        // SDL hands on the X event of a real press just before the key-down it makes of it.
+        if (type == SDL_KEYDOWN) xEvent(KeyPress);
+        heldKey(type, sym, mod, repeat, window);
+    }
+    // A key event of SDL's own, with no X event of its own before it.
+    void heldKey(Uint32 type, SDL_Keycode sym, Uint16 mod, Uint8 repeat, Uint32 window) {
         SDL_Event e{};
         e.type = type;
         e.key.windowID = window;
@@ -42,6 +49,16 @@ class XvfbEvents : public ::testing::Test {
         e.key.keysym.mod = mod;
         e.key.repeat = repeat;
         SDL_PushEvent(&e);
+    }
+    void xEvent(int xType) {
+        SDL_SysWMmsg message{};
+        SDL_VERSION(&message.version);
+        message.subsystem = SDL_SYSWM_X11;
+        message.msg.x11.event.type = xType;
+        SDL_Event e{};
+        e.type = SDL_SYSWMEVENT;
+        e.syswm.msg = &message;
+        SDL_PushEvent(&e); // the queue keeps a copy of the message
     }
     void button(Uint32 type, Uint8 which, int x, int y) {
         SDL_Event e{};
@@ -109,6 +126,24 @@ TEST_F(XvfbEvents, KeysAndText) {
     EXPECT_EQ(events[3].text, "\xE9\x80");
     for (const Event& e : events)
         EXPECT_EQ(e.window, id_);
+}
+
+// SDL reports a modifier found held when a window gets the focus (or at a keymap
+// notification) as a key-down; only one that follows its own X KeyPress is a press.
+TEST_F(XvfbEvents, AKeyOnlyFoundHeldIsNoPress) {
+    xEvent(FocusIn);
+    heldKey(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT, 0, sdlId_);
+    xEvent(KeymapNotify);
+    heldKey(SDL_KEYDOWN, SDLK_LCTRL, KMOD_LCTRL, 0, sdlId_);
+    key(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT, 0, sdlId_);
+    heldKey(SDL_KEYUP, SDLK_LALT, KMOD_NONE, 0, sdlId_);
+
+    const std::vector<Event> events = received();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, EventType::KeyDown);
+    EXPECT_EQ(events[0].vk, 0x10); // Shift
+    EXPECT_EQ(events[1].type, EventType::KeyUp);
+    EXPECT_EQ(events[1].vk, 0x12); // Alt
 }
 
 TEST_F(XvfbEvents, ButtonsAndWindowRequests) {
