@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Time from exec to the first picture: the first line request of `zandrin /s` (Clear
-# Screen off and on) against qix's first PolyLine, under one Xvfb, several runs each.
+# Time from exec to the first picture of `zandrin /s` (Clear Screen off and on) against
+# qix's, under one Xvfb, several runs each: the first request that puts something on the
+# screen (a window mapped, a fill, an image, a line) and the first line (for qix its
+# first PolyLine).
 #
 #   bench/first_picture.sh [-s WxH] [-r RUNS] [ZANDRIN]
 #
 # Both programs run with first_line_shim.c preloaded (built here into a temporary
-# folder), which prints the real time once the X server has the first line request;
-# the script takes the time right before the exec and prints the difference per run
-# and the median. Defaults: 1920x1080, 5 runs. Needs Xvfb, xdpyinfo, cc and qix
+# folder), which prints the real time once the X server has those requests; the script
+# takes the time right before the exec and prints the medians and each run's figures. Defaults: 1920x1080, 5 runs. Needs Xvfb, xdpyinfo, cc and qix
 # (Debian package xscreensaver-data-extra; QIX=none leaves it out).
 set -euo pipefail
 
@@ -55,7 +56,9 @@ done
 mkdir -p "$work/runtime"
 chmod 700 "$work/runtime"
 
-# run_once LOG COMMAND...: prints the milliseconds from exec to the first line request.
+# run_once LOG COMMAND...: prints "PICTURE LINE CPU": the milliseconds from exec to the first
+# picture request and to the first line request, and the processor milliseconds used by
+# the first picture.
 run_once() {
     local log=$1
     shift
@@ -64,33 +67,41 @@ run_once() {
         LD_PRELOAD=$work/first_line_shim.so \
         bash -c 'echo "$EPOCHREALTIME" >"$0.start"; exec "$@"' "$log" "$@" 2>"$log" &
     program_pid=$!
-    local stamp=
     for _ in $(seq 200); do
-        stamp=$(sed -n 's/^first line request at \([0-9.]*\)$/\1/p' "$log")
-        [[ -n $stamp ]] && break
+        grep -q '^first line request' "$log" && break
         kill -0 "$program_pid" 2>/dev/null || break
         sleep 0.02
     done
     kill "$program_pid" 2>/dev/null || true
     wait "$program_pid" 2>/dev/null || true
     program_pid=
-    [[ -n $stamp ]] || { echo "first_picture: no line request seen:" >&2; cat "$log" >&2; exit 1; }
-    awk -v a="$(cat "$log.start")" -v b="$stamp" 'BEGIN { printf "%.1f\n", (b - a) * 1000 }'
+    grep -q '^first line request' "$log" || { echo "first_picture: no line request seen:" >&2; cat "$log" >&2; exit 1; }
+    awk -v a="$(cat "$log.start")" '
+        $1 == "first" && $2 == "picture" { picture = ($5 - a) * 1000; cpu = $7 }
+        $1 == "first" && $2 == "line" { line = ($5 - a) * 1000 }
+        END { printf "%.1f %.1f %.1f\n", picture, line, cpu }' "$log"
 }
 
-# series NAME COMMAND...: RUNS runs, then the median.
+# series NAME COMMAND...: RUNS runs, then the medians.
 series() {
     local name=$1
     shift
-    local results=() run
+    local run
+    : >"$work/series"
     for run in $(seq "$runs"); do
-        results+=("$(run_once "$work/run-$RANDOM.log" "$@")")
+        run_once "$work/run-$RANDOM.log" "$@" >>"$work/series"
     done
-    printf '%s\n' "${results[@]}" | sort -n | awk -v name="$name" -v all="${results[*]}" '{ v[NR] = $1 } END {
-        printf "%-26s median %6.1f ms   (runs: %s)\n", name, v[int((NR + 1) / 2)], all }'
+    awk -v name="$name" '
+        function median(v, n,   i, j, t) {
+            for (i = 2; i <= n; ++i) for (j = i; j > 1 && v[j - 1] > v[j]; --j) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+            return v[int((n + 1) / 2)]
+        }
+        { p[NR] = $1; l[NR] = $2; c[NR] = $3; runs = runs sprintf(" %.0f/%.0f", $1, $2) }
+        END { printf "%-26s picture %6.1f ms  line %6.1f ms  cpu by picture %5.1f ms  (picture/line:%s)\n",
+                     name, median(p, NR), median(l, NR), median(c, NR), runs }' "$work/series"
 }
 
-echo "first_picture: $size, $runs runs each, ms from exec to the first line request"
+echo "first_picture: $size, $runs runs each, medians in ms from exec"
 for clear in 0 1; do
     mkdir -p "$work/windir$clear"
     printf '[ScreenSaver.Zandorine]\nClearScreen=%s\n' "$clear" >"$work/windir$clear/CONTROL.INI"

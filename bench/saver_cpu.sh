@@ -6,8 +6,9 @@
 #
 #   bench/saver_cpu.sh [-s WxH] [-p PAIRS] [-w WARMUP] [-m SECONDS] [ZANDRIN] [-- settings...]
 #
-# Defaults: 1920x1080, 3 pairs, 8 s warm-up, 20 s measured. CPU is user plus system time
-# from /proc/PID/stat over the measured interval, as a share of one core, for the program
+# Defaults: 1920x1080, 3 pairs, 8 s warm-up, 20 s measured.
+# CPU is the time on a processor of all the threads of a process (/proc/PID/task/*/schedstat,
+# in nanoseconds) over the measured interval, as a share of one core, for the program
 # and for the X server; the ratio of a pair is (zandrin + server) / (qix + server), and
 # the result is the median of the ratios. Peak RSS is VmHWM. Settings are the saver's
 # defaults unless lines for [ScreenSaver.Zandorine] follow "--", e.g.
@@ -83,9 +84,9 @@ chmod 700 "$work/runtime"
     for line in "${settings[@]}"; do echo "$line"; done
 } >"$work/windir/CONTROL.INI"
 
-clk=$(getconf CLK_TCK)
-# utime + stime of a process, in clock ticks.
-ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+# Nanoseconds on a processor of all threads of a process (clock ticks of /proc/PID/stat
+# are too coarse for programs that use one per cent of a core).
+ticks() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f\n", n }'; }
 
 # measure NAME COMMAND...: runs the command on the display, warms up, measures, ends it,
 # and prints "program% server% peakMB".
@@ -109,8 +110,8 @@ measure() {
     kill "$program_pid" 2>/dev/null || true
     wait "$program_pid" 2>/dev/null || true
     program_pid=
-    awk -v a="$p0" -v b="$p1" -v c="$s0" -v d="$s1" -v t0="$t0" -v t1="$t1" -v hz="$clk" -v kb="$kb" \
-        'BEGIN { w = t1 - t0; printf "%.2f %.2f %.1f\n", 100 * (b - a) / hz / w, 100 * (d - c) / hz / w, kb / 1024 }'
+    awk -v a="$p0" -v b="$p1" -v c="$s0" -v d="$s1" -v t0="$t0" -v t1="$t1" -v kb="$kb" \
+        'BEGIN { w = t1 - t0; printf "%.3f %.3f %.1f\n", (b - a) / 1e7 / w, (d - c) / 1e7 / w, kb / 1024 }'
 }
 
 echo "saver_cpu: $size, $pairs pairs, ${warmup} s warm-up, ${seconds} s measured; settings: ${settings[*]:-defaults}"

@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace backend {
@@ -571,6 +573,14 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
     }
 }
 
+// The session bus a desktop session gives its programs at a known place.
+bool SessionBusSocketExists() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return false;
+    const std::string socket = std::string(runtime) + "/bus";
+    return access(socket.c_str(), F_OK) == 0;
+}
+
 } // namespace
 
 std::unique_ptr<Backend> createSdlBackend() {
@@ -599,6 +609,11 @@ std::unique_ptr<Backend> createSdlBackend() {
             return nullptr;
         }
     }
+    // SDL talks to the session bus when it starts. Where there is none, the D-Bus library
+    // would try to launch one for this display (a fork and exec before the first picture,
+    // and a bus left running after the saver ends); a screen saver needs none.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") && !SessionBusSocketExists())
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "zandorine: cannot open the display (%s)\n", SDL_GetError());
         return nullptr;
