@@ -3,7 +3,7 @@
 # settings-file reader for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+scripts/install-deps.sh test
 scripts/build.sh build-test -DZANDORINE_SANITIZE=ON -DZANDORINE_BENCH=OFF
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 status=0

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "settings/colour_triple.h"
+#include "shared/colour_triple.h"
 
 #define POLYGON_COUNT 3
 #define COORDINATE_COUNT 8 // xA, yA, xB, yB, xC, yC, xD, yD

@@ -4,6 +4,7 @@
 
 #include "animation/bounce_clips.h"
 #include "host/host.h"
+#include "host/host_procedures.h" // SaverWindowDefaultProc, where every message goes on to
 #include "settings/settings.h"
 
 #define SAVER_TIMER_ID 200

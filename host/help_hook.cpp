@@ -1,6 +1,7 @@
 // HELPMESSAGEFILTERHOOKFUNCTION: F1 in a dialog box becomes HelpMessage, posted to the
 // dialog's top-level window.
 #include "host/host.h"
+#include "host/host_procedures.h"
 
 LRESULT HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam, LPARAM lParam) {
     const MSG* message;

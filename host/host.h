@@ -1,25 +1,11 @@
-// The saver host: the entry point, the saver window and its wake-up rules, and the F1
-// message-filter hook.
+// The saver's program-wide state that every part of the program reads: the instance, the
+// settings section, the saver window and the help message. The host sets them.
 #pragma once
 
 #include "win16.h"
 
-extern HINSTANCE SaverInstance;   // the instance handle given to WinMain
-extern char SaverSectionName[40]; // string 1007: the settings section, HelpMessage's name
-extern HWND SaverWindow;          // the saver window, 0 when there is none
-extern UINT HelpMessage;          // the private message posted on F1, 0 when unregistered
-extern FARPROC HelpHookProc;      // the procedure instance of the F1 hook
-extern HHOOK PrevHelpHook;        // the hook that was installed before ours
-extern POINT MouseOrigin;         // where the cursor stood at the first pointer motion
-extern BOOL MouseOriginSet;       // MouseOrigin holds a recorded position
-extern BOOL WakeCheckActive;      // a wake check runs, or one has allowed the close
-
-// Registers the saver window's class and creates the full-screen window; 0 while another
-// instance runs or when the class or the window cannot be made.
-BOOL CreateSaverWindow(HINSTANCE hInstance, HINSTANCE hPrevInstance);
-
-// The saver window's default handling: the rules by which input ends the saver.
-LRESULT SaverWindowDefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The message-filter hook that turns F1 in a dialog box into HelpMessage.
-LRESULT HELPMESSAGEFILTERHOOKFUNCTION(int code, WPARAM wParam, LPARAM lParam);
+extern HINSTANCE SaverInstance; // the instance handle given to WinMain
+extern char
+    SaverSectionName[40]; // string IDS_SECTION_NAME: the settings section, HelpMessage's name
+extern HWND SaverWindow;  // the saver window, 0 when there is none
+extern UINT HelpMessage;  // the private message posted on F1, 0 when unregistered

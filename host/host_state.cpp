@@ -1,5 +1,6 @@
 // The host's program-wide state, zero when the program starts.
 #include "host/host.h"
+#include "host/host_procedures.h"
 
 HINSTANCE SaverInstance;
 char SaverSectionName[40];

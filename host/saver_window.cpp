@@ -1,7 +1,9 @@
 // The full-screen saver window and its class.
 #include "host/host.h"
+#include "host/host_procedures.h"
 
 #include "animation/saver_window_proc.h"
+#include "resources/resource.h"
 
 BOOL CreateSaverWindow(HINSTANCE hInstance, HINSTANCE hPrevInstance) {
     WNDCLASS saverClass;
@@ -17,7 +19,7 @@ BOOL CreateSaverWindow(HINSTANCE hInstance, HINSTANCE hPrevInstance) {
     saverClass.cbClsExtra = 0;
     saverClass.cbWndExtra = 0;
     saverClass.hInstance = SaverInstance;
-    saverClass.hIcon = LoadIcon(SaverInstance, MAKEINTRESOURCE(100));
+    saverClass.hIcon = LoadIcon(SaverInstance, MAKEINTRESOURCE(IDI_ZANDRIN));
     saverClass.hCursor = 0;
     saverClass.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
     saverClass.lpszMenuName = NULL;

@@ -1,6 +1,7 @@
 // SaverWindowDefaultProc: the default handling of the saver window, with the rules by which
 // input ends the saver.
 #include "host/host.h"
+#include "host/host_procedures.h"
 
 #include "password/password.h"
 

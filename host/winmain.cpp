@@ -1,7 +1,9 @@
 // The entry point: program-wide start-up, the choice of mode, and teardown.
 #include "host/host.h"
+#include "host/host_procedures.h"
 
 #include "settings/setup_dialog.h"
+#include "resources/resource.h"
 
 int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow) {
     REGISTERPENAPPPROC RegisterPenAppEntry;
@@ -15,7 +17,7 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
         (HMODULE)GetSystemMetrics(SM_PENWINDOWS), "RegisterPenApp");
     if (RegisterPenAppEntry) RegisterPenAppEntry(RPA_DEFAULT, TRUE);
 
-    LoadString(hInstance, 1007, SaverSectionName, sizeof SaverSectionName);
+    LoadString(hInstance, IDS_SECTION_NAME, SaverSectionName, sizeof SaverSectionName);
 
     HelpMessage = RegisterWindowMessage(SaverSectionName);
     if (HelpMessage) {

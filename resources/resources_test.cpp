@@ -6,6 +6,7 @@
 #include "animation/saver_window_proc.h"
 #include "backend/headless/headless_backend.h"
 #include "host/host.h"
+#include "host/host_procedures.h"
 #include "kernel/resources/module_image.h"
 #include "kernel/resources/module_resources.h"
 #include "kernel/startup.h"

@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Zandorine need.
+# Installs the Debian packages that Zandorine needs:
+#   scripts/install-deps.sh run     what building and running the program need
+#   scripts/install-deps.sh test    that, and what the tests, the fuzzers and the benchmarks need
 # Runs apt-get as root (through sudo when started by another user); skips the
 # install when every package is already there.
 set -euo pipefail
-packages=(
-    build-essential cmake ninja-build pkg-config git
+run_packages=(
+    build-essential cmake ninja-build pkg-config
     libsdl2-dev libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libpng-dev
-    fonts-dejavu-core xfonts-75dpi xfonts-100dpi xfonts-base
+    fonts-dejavu-core
+)
+test_packages=(
+    git
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils imagemagick sox
+    xfonts-75dpi xfonts-100dpi xfonts-base
+    xss-lock man-db
 )
+case ${1:-test} in
+run) packages=("${run_packages[@]}") ;;
+test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+*)
+    echo "usage: scripts/install-deps.sh [run|test]" >&2
+    exit 2
+    ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "win16.h"
-#include "settings/colour_triple.h"
+#include "shared/colour_triple.h"
 
 // The settings of one run, read by LoadSaverSettings. LineCount is stored as read, not
 // bounded; the animation brings it into 0 to 40.
@@ -17,6 +17,10 @@ typedef struct tagSaverSettingsRecord {
 } SaverSettingsRecord;
 
 extern SaverSettingsRecord SaverSettings;
+
+// The settings keys of the three polygons' line counts and colours, polygon 1 first.
+extern const char* const LineKeyNames[3];   // "Line1" to "Line3"
+extern const char* const ColourKeyNames[3]; // "Colour1" to "Colour3"
 
 // The texts of string resources 1000 to 1006, 1008 and 1009, each cut to its buffer.
 typedef struct tagSaverStringsRecord {

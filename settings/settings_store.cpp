@@ -2,6 +2,7 @@
 #include "settings/settings.h"
 
 #include "host/host.h"
+#include "resources/resource.h"
 
 SaverSettingsRecord SaverSettings;
 SaverStringsRecord SaverStrings;
@@ -29,27 +30,27 @@ const ColourChoice ColourChoices[COLOUR_CHOICE_COUNT] = {
     {"Bright White", {255, 255, 255}},
 };
 
-static const char* const LineKeyNames[3] = {"Line1", "Line2", "Line3"};
-static const char* const ColourKeyNames[3] = {"Colour1", "Colour2", "Colour3"};
+const char* const LineKeyNames[3] = {"Line1", "Line2", "Line3"};
+const char* const ColourKeyNames[3] = {"Colour1", "Colour2", "Colour3"};
 
 void LoadSaverStrings(void) {
-    LoadString(SaverInstance, 1000, SaverStrings.PWProtectedKeyName,
+    LoadString(SaverInstance, IDS_PWPROTECTED_KEY, SaverStrings.PWProtectedKeyName,
                sizeof SaverStrings.PWProtectedKeyName);
-    LoadString(SaverInstance, 1001, SaverStrings.SettingsFileName,
+    LoadString(SaverInstance, IDS_SETTINGS_FILE, SaverStrings.SettingsFileName,
                sizeof SaverStrings.SettingsFileName);
-    LoadString(SaverInstance, 1002, SaverStrings.PasswordSectionName,
+    LoadString(SaverInstance, IDS_PASSWORD_SECTION, SaverStrings.PasswordSectionName,
                sizeof SaverStrings.PasswordSectionName);
-    LoadString(SaverInstance, 1003, SaverStrings.PasswordKeyName,
+    LoadString(SaverInstance, IDS_PASSWORD_KEY, SaverStrings.PasswordKeyName,
                sizeof SaverStrings.PasswordKeyName);
-    LoadString(SaverInstance, 1004, SaverStrings.PasswordMismatchText,
+    LoadString(SaverInstance, IDS_PASSWORD_MISMATCH, SaverStrings.PasswordMismatchText,
                sizeof SaverStrings.PasswordMismatchText);
-    LoadString(SaverInstance, 1005, SaverStrings.ChangePasswordCaption,
+    LoadString(SaverInstance, IDS_CHANGE_PASSWORD_CAPTION, SaverStrings.ChangePasswordCaption,
                sizeof SaverStrings.ChangePasswordCaption);
-    LoadString(SaverInstance, 1006, SaverStrings.OldPasswordWrongText,
+    LoadString(SaverInstance, IDS_OLD_PASSWORD_WRONG, SaverStrings.OldPasswordWrongText,
                sizeof SaverStrings.OldPasswordWrongText);
-    LoadString(SaverInstance, 1009, SaverStrings.PasswordHelpFileName,
+    LoadString(SaverInstance, IDS_PASSWORD_HELP_FILE, SaverStrings.PasswordHelpFileName,
                sizeof SaverStrings.PasswordHelpFileName);
-    LoadString(SaverInstance, 1008, SaverStrings.HelpNoMemoryText,
+    LoadString(SaverInstance, IDS_HELP_NO_MEMORY, SaverStrings.HelpNoMemoryText,
                sizeof SaverStrings.HelpNoMemoryText);
 }
 

@@ -3,13 +3,9 @@
 #include "settings/setup_dialog.h"
 
 #include "host/host.h"
+#include "password/change_password_dialog.h"
 #include "settings/settings.h"
-
-// The change-password dialog procedure belongs to the password part of the program; while
-// a program is built without it, the procedure instance cannot be made and
-// "&Set Password..." does nothing.
-BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-    __attribute__((weak));
+#include "resources/resource.h"
 
 int16_t ColourIndex[3];
 
@@ -17,17 +13,11 @@ static HWND SetPasswordButton;
 static HWND OKButton;
 static HWND LineScrollBar[3];
 
-static const int LineEditId[3] = {1006, 1008, 1010};
-static const int LineScrollBarId[3] = {1007, 1009, 1013};
-static const int ColourListId[3] = {1011, 1012, 1014};
-static const char* const LineKeyName[3] = {"Line1", "Line2", "Line3"};
-static const char* const ColourKeyName[3] = {"Colour1", "Colour2", "Colour3"};
-
-#define SOUND_BOX 106
-#define PASSWORD_PROTECTED_BOX 108
-#define SET_PASSWORD_BUTTON 109
-#define HELP_BUTTON 110
-#define CLEAR_SCREEN_BOX 1017
+static const int LineEditId[3] = {IDC_SETUP_LINE1_EDIT, IDC_SETUP_LINE2_EDIT, IDC_SETUP_LINE3_EDIT};
+static const int LineScrollBarId[3] = {IDC_SETUP_LINE1_SCROLL, IDC_SETUP_LINE2_SCROLL,
+                                       IDC_SETUP_LINE3_SCROLL};
+static const int ColourListId[3] = {IDC_SETUP_COLOUR1_LIST, IDC_SETUP_COLOUR2_LIST,
+                                    IDC_SETUP_COLOUR3_LIST};
 
 int RunSetupDialog(HINSTANCE instance, int ownerIsActive) {
     FARPROC dialogProc;
@@ -38,7 +28,7 @@ int RunSetupDialog(HINSTANCE instance, int ownerIsActive) {
     owner = ownerIsActive ? GetActiveWindow() : 0;
     if (PrepareSetupDialog(instance)) {
         SaverWindow = 0;
-        DialogBox(instance, MAKEINTRESOURCE(2003), owner, (DLGPROC)dialogProc);
+        DialogBox(instance, MAKEINTRESOURCE(DLG_SETUP), owner, (DLGPROC)dialogProc);
     }
     FreeProcInstance(dialogProc);
     return 1;
@@ -71,12 +61,13 @@ static BOOL InitSetupDialog(HWND dialog) {
         }
     }
 
-    SendDlgItemMessage(dialog, SOUND_BOX, BM_SETCHECK, (WPARAM)SaverSettings.Sound, 0);
-    SendDlgItemMessage(dialog, CLEAR_SCREEN_BOX, BM_SETCHECK, (WPARAM)SaverSettings.ClearScreen, 0);
-    SendDlgItemMessage(dialog, PASSWORD_PROTECTED_BOX, BM_SETCHECK,
+    SendDlgItemMessage(dialog, IDC_SETUP_SOUND, BM_SETCHECK, (WPARAM)SaverSettings.Sound, 0);
+    SendDlgItemMessage(dialog, IDC_SETUP_CLEAR_SCREEN, BM_SETCHECK,
+                       (WPARAM)SaverSettings.ClearScreen, 0);
+    SendDlgItemMessage(dialog, IDC_SETUP_PW_PROTECTED, BM_SETCHECK,
                        (WPARAM)SaverSettings.PWProtected, 0);
 
-    SetPasswordButton = GetDlgItem(dialog, SET_PASSWORD_BUTTON);
+    SetPasswordButton = GetDlgItem(dialog, IDC_SETUP_SET_PASSWORD);
     EnableWindow(SetPasswordButton, SaverSettings.PWProtected != 0);
 
     OKButton = GetDlgItem(dialog, IDOK);
@@ -112,25 +103,25 @@ static void StepLineCount(HWND dialog, WPARAM code, LPARAM lParam) {
     SetDlgItemInt(dialog, LineEditId[polygon], (UINT)SaverSettings.LineCount[polygon], FALSE);
 }
 
-// A failed write must not look like a saved one: the user hears where the settings
-// could not go, and the dialog stays with the choices made.
+// A failed write must not look like a saved one: the user hears which file could not
+// be written and why, and the dialog stays with the choices made.
 static void ShowSaveFailure(HWND dialog) {
-    char directory[256];
-    char text[600];
+    char path[512];
+    char reason[128];
+    char text[1024];
 
-    if (!GetWindowsDirectory(directory, sizeof directory)) directory[0] = 0;
+    GetProfileWriteError(path, sizeof path, reason, sizeof reason);
     wsprintf(text,
-             "The settings could not be saved to %s%s%s.\n\nCheck that the file and its folder "
-             "can be written to, then choose OK again, or choose Cancel to leave without "
-             "saving.",
-             (LPSTR)directory, (LPSTR)(directory[0] ? "/" : ""),
-             (LPSTR)SaverStrings.SettingsFileName);
+             "Zandorine could not save its settings to %s: %s\n\nChoose OK again when the "
+             "file can be written, or choose Cancel to leave without saving.",
+             (LPSTR)path, (LPSTR)reason);
     MessageBox(dialog, text, "Zandorine Setup", MB_OK | MB_ICONEXCLAMATION);
 }
 
+// The keys go one by one; the first that cannot be written ends the saving, so that the
+// last write is the one that failed and its reason is the one the user is told.
 static BOOL SaveSetupDialog(HWND dialog) {
     int polygon;
-    BOOL saved = TRUE;
 
     for (polygon = 0; polygon < 3; polygon++)
         SaverSettings.LineCount[polygon] =
@@ -138,39 +129,38 @@ static BOOL SaveSetupDialog(HWND dialog) {
     for (polygon = 0; polygon < 3; polygon++)
         ColourIndex[polygon] =
             (int16_t)SendDlgItemMessage(dialog, ColourListId[polygon], CB_GETCURSEL, 0, 0);
-    SaverSettings.Sound = (int16_t)IsDlgButtonChecked(dialog, SOUND_BOX);
-    SaverSettings.ClearScreen = (int16_t)IsDlgButtonChecked(dialog, CLEAR_SCREEN_BOX);
-    SaverSettings.PWProtected = (int16_t)IsDlgButtonChecked(dialog, PASSWORD_PROTECTED_BOX);
+    SaverSettings.Sound = (int16_t)IsDlgButtonChecked(dialog, IDC_SETUP_SOUND);
+    SaverSettings.ClearScreen = (int16_t)IsDlgButtonChecked(dialog, IDC_SETUP_CLEAR_SCREEN);
+    SaverSettings.PWProtected = (int16_t)IsDlgButtonChecked(dialog, IDC_SETUP_PW_PROTECTED);
 
     for (polygon = 0; polygon < 3; polygon++)
-        if (!SaveIntSetting(SaverSectionName, LineKeyName[polygon],
+        if (!SaveIntSetting(SaverSectionName, LineKeyNames[polygon],
                             SaverSettings.LineCount[polygon]))
-            saved = FALSE;
+            return FALSE;
     for (polygon = 0; polygon < 3; polygon++) {
         if (ColourIndex[polygon] >= 0 && ColourIndex[polygon] < COLOUR_CHOICE_COUNT) {
-            if (!SaveColourSetting(ColourKeyName[polygon], ColourIndex[polygon])) saved = FALSE;
+            if (!SaveColourSetting(ColourKeyNames[polygon], ColourIndex[polygon])) return FALSE;
         } else {
             // No row chosen: the colour the polygon had when the dialog opened is kept,
             // so a stored triple that no row names survives.
-            if (!SaveColourTriple(ColourKeyName[polygon], &SaverSettings.Colour[polygon]))
-                saved = FALSE;
+            if (!SaveColourTriple(ColourKeyNames[polygon], &SaverSettings.Colour[polygon]))
+                return FALSE;
         }
     }
-    if (!SaveIntSetting(SaverSectionName, "Sound", SaverSettings.Sound)) saved = FALSE;
-    if (!SaveIntSetting(SaverSectionName, "ClearScreen", SaverSettings.ClearScreen)) saved = FALSE;
+    if (!SaveIntSetting(SaverSectionName, "Sound", SaverSettings.Sound)) return FALSE;
+    if (!SaveIntSetting(SaverSectionName, "ClearScreen", SaverSettings.ClearScreen)) return FALSE;
     if (!SaveIntSetting(SaverSectionName, SaverStrings.PWProtectedKeyName,
                         SaverSettings.PWProtected))
-        saved = FALSE;
-    return saved;
+        return FALSE;
+    return TRUE;
 }
 
 static void RunChangePasswordDialog(HWND dialog) {
     FARPROC dialogProc;
 
-    if (!DLGCHANGEPASSWORD) return;
     dialogProc = MakeProcInstance((FARPROC)DLGCHANGEPASSWORD, SaverInstance);
     if (!dialogProc) return;
-    DialogBox(SaverInstance, MAKEINTRESOURCE(2000), dialog, (DLGPROC)dialogProc);
+    DialogBox(SaverInstance, MAKEINTRESOURCE(DLG_CHANGE_PASSWORD), dialog, (DLGPROC)dialogProc);
     FreeProcInstance(dialogProc);
     SendMessage(dialog, WM_NEXTDLGCTL, (WPARAM)OKButton, 1);
 }
@@ -195,17 +185,17 @@ BOOL SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wParam, LPARAM
         case IDCANCEL:
             EndDialog(dialog, 0);
             return TRUE;
-        case PASSWORD_PROTECTED_BOX:
+        case IDC_SETUP_PW_PROTECTED:
             // On becomes off for any non-zero flag: flipping only the lowest bit would
             // leave a hand-edited 2 switched on for ever (3, 2, 3, ...).
             SaverSettings.PWProtected = SaverSettings.PWProtected ? 0 : 1;
-            CheckDlgButton(dialog, PASSWORD_PROTECTED_BOX, (UINT)SaverSettings.PWProtected);
+            CheckDlgButton(dialog, IDC_SETUP_PW_PROTECTED, (UINT)SaverSettings.PWProtected);
             EnableWindow(SetPasswordButton, SaverSettings.PWProtected != 0);
             return FALSE;
-        case SET_PASSWORD_BUTTON:
+        case IDC_SETUP_SET_PASSWORD:
             RunChangePasswordDialog(dialog);
             return FALSE;
-        case HELP_BUTTON:
+        case IDC_SETUP_HELP:
             WinHelp(dialog, "ZANDRIN.HLP", HELP_CONTENTS, 0);
             return FALSE;
         default:

@@ -308,7 +308,7 @@ TEST(SetupDialog, AStoredProtectionFlagOfTwoIsSwitchedOffByOneClick) {
     EXPECT_EQ(WrittenSettings(result)["PWProtected"], "0");
 }
 
-TEST(SetupDialog, AFailedWriteSaysWhereAndKeepsTheDialogOpen) {
+TEST(SetupDialog, AFailedWriteSaysWhereAndWhyAndKeepsTheDialogOpen) {
     const std::string stored = "[ScreenSaver.Zandorine]\nLine1=7\n";
     SetupRun run;
     run.ini = stored;
@@ -329,11 +329,13 @@ TEST(SetupDialog, AFailedWriteSaysWhereAndKeepsTheDialogOpen) {
             child.report(std::string("box ") + (*box != dialog ? "shown " : "missing ") + caption);
             // The box's text is control -1 (its icon is -2).
             std::string text = Text(*box, -1);
-            std::string path = child.settingsDir.string() + "/control.ini";
+            // The file as it is spelt on disk, and why it could not be written.
+            std::string message = "Zandorine could not save its settings to " +
+                                  child.settingsDir.string() + "/CONTROL.INI: Permission denied";
             child.report(std::string("exclamation icon ") +
                          (SendDlgItemMessage(*box, -2, STM_GETICON, 0, 0) ? "shown" : "missing"));
             child.report(std::string("names the file ") +
-                         (text.find(path) != std::string::npos ? "yes" : "no: " + text));
+                         (text.find(message) != std::string::npos ? "yes" : "no: " + text));
             child.backend.key(VK_RETURN);
         },
         [box](support::Child& child, HWND dialog) {

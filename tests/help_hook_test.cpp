@@ -4,8 +4,9 @@
 #include "support/saver_script.h"
 
 #include "host/host.h"
+#include "host/host_procedures.h"
 #include "kernel/memory_stats.h"
-#include "user/message_filter.h"
+#include "user/message/message_filter.h"
 
 #include <gtest/gtest.h>
 

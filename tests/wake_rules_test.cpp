@@ -4,6 +4,7 @@
 #include "support/saver_script.h"
 
 #include "host/host.h"
+#include "host/host_procedures.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,7 @@ enum CaseFlags : unsigned {
     Plain = 0,
     SilentWarps = 1,  // SetCursorPos moves the cursor without a motion event
     ReportCursor = 2, // report where the cursor ended
-    Protected = 4,    // PWProtected=1: every wake check is refused
+    Protected = 4,    // PWProtected=1: a wake check shows the prompt, which Esc refuses
 };
 
 struct Case {
@@ -225,16 +226,18 @@ TEST(WakeRules, SystemCommands) {
 TEST(WakeRules, RefusedWakeChecks) {
     RunCases({
         {"a refused key keeps the origin; a refused move clears it",
-         {RecordOrigin(), Key(VK_SPACE), ReportFlags(), ReportFocus(), Move(110, 100),
-          ReportFlags(), Move(111, 100), ReportOrigin(), Move(112, 101)},
+         {RecordOrigin(), Key(VK_SPACE), Key(VK_ESCAPE), ReportFlags(), ReportFocus(),
+          Move(110, 100), Key(VK_ESCAPE), ReportFlags(), Move(111, 100), ReportOrigin(),
+          Move(112, 101)},
          {"flags 0 1", "focus saver", "flags 0 0", "origin 111 100", "kept running"},
          Protected},
         {"a refused button press keeps the origin",
-         {RecordOrigin(), Press(100, 100, 1), ReportFlags(), ReportOrigin()},
+         {RecordOrigin(), Press(100, 100, 1), Key(VK_ESCAPE), ReportFlags(), ReportOrigin()},
          {"flags 0 1", "origin 100 100", "kept running"},
          Protected},
         {"protection is read at every check",
-         {RecordOrigin(), Key(VK_SPACE), ReportFlags(), ProtectWith(0), Key(VK_SPACE)},
+         {RecordOrigin(), Key(VK_SPACE), Key(VK_ESCAPE), ReportFlags(), ProtectWith(0),
+          Key(VK_SPACE)},
          {"flags 0 1", "ended 0"},
          Protected},
         {"while a check runs, input starts no second one and deactivation is let through",

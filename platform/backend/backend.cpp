@@ -16,7 +16,7 @@ namespace backend {
 
 #if !ZANDORINE_HAVE_SDL_BACKEND
 // A tree without the SDL backend still links; the headless backend stands in.
-std::unique_ptr<Backend> createSdlBackend() __attribute__((weak));
+std::unique_ptr<Backend> createSdlBackend(const DisplayTarget& target) __attribute__((weak));
 #endif
 
 namespace {
@@ -42,14 +42,16 @@ bool installed() {
     return Slot() != nullptr;
 }
 
-std::unique_ptr<Backend> createFromEnvironment() {
+std::unique_ptr<Backend> createFromEnvironment(const DisplayTarget& target) {
     const char* name = std::getenv("ZANDORINE_BACKEND");
     if (name && std::strcmp(name, "headless") == 0)
         return std::make_unique<headless::HeadlessBackend>();
     if (name && *name && std::strcmp(name, "sdl") != 0)
         std::fprintf(stderr, "zandorine: unknown ZANDORINE_BACKEND \"%s\", using sdl\n", name);
 #if ZANDORINE_HAVE_SDL_BACKEND
-    if (auto sdl = createSdlBackend()) return sdl;
+    if (auto sdl = createSdlBackend(target)) return sdl;
+    // A window to draw into that cannot be opened is the caller's failure to report.
+    if (target.kind != DisplayTarget::Kind::Screen) return nullptr;
     // No display to run on (the SDL backend said why): a backend that ends the program at
     // its first wait, so that it neither shows nor animates anything.
     auto none = std::make_unique<headless::HeadlessBackend>();
@@ -57,7 +59,7 @@ std::unique_ptr<Backend> createFromEnvironment() {
     return none;
 #else
     if (createSdlBackend)
-        if (auto sdl = createSdlBackend()) return sdl;
+        if (auto sdl = createSdlBackend(target)) return sdl;
     std::fprintf(stderr, "zandorine: built without the SDL backend, running headless\n");
     return std::make_unique<headless::HeadlessBackend>();
 #endif

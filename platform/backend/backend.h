@@ -51,6 +51,7 @@ enum class EventType {
     FocusLost,    // window lost keyboard focus / activation
     CloseRequest, // the user asked the window manager to close the window
     Exposed,      // window contents need presenting again (contentsLost: drawing again)
+    Resized,      // the window's size was changed from outside: width, height (contents lost)
     Quit,         // the session ends (or a headless script ran dry)
 };
 
@@ -71,6 +72,7 @@ struct Event {
     int screenX = 0, screenY = 0;
     int button = 0;
     bool contentsLost = false; // Exposed: the framebuffer was made anew, draw it all again
+    int width = 0, height = 0; // Resized: the new size
     uint32_t timeMs = 0;
 };
 
@@ -164,7 +166,26 @@ Backend& current();
 void install(std::unique_ptr<Backend> backend);
 bool installed();
 
-// Creates the backend named by ZANDORINE_BACKEND ("sdl" or "headless"), default sdl.
-std::unique_ptr<Backend> createFromEnvironment();
+// Where the program's screen is. Normally it is the whole display. A program started by a
+// screen-saver host (XScreenSaver, xsecurelock) draws into a window that the host made
+// instead, and that window is then its screen: the first window that covers the screen is
+// shown in it, follows its size, and ends (a close request) when the host destroys it. The
+// program never maps, moves, raises, focuses or grabs a window it did not make.
+struct DisplayTarget {
+    enum class Kind {
+        Screen,        // the whole display
+        ForeignWindow, // an X window of another client, by its id
+        RootWindow,    // the root window (or the desktop's virtual root)
+        TryOutWindow,  // an ordinary resizable window of our own, for a try-out
+    };
+    Kind kind = Kind::Screen;
+    unsigned long windowId = 0; // ForeignWindow
+};
+
+// Creates the backend named by ZANDORINE_BACKEND ("sdl" or "headless"), default sdl. The
+// headless backend has only a screen of its own and ignores other targets. When the
+// display cannot be opened, the result for the whole display is a backend that ends the
+// program at its first wait; for any other target it is null (the reason is on stderr).
+std::unique_ptr<Backend> createFromEnvironment(const DisplayTarget& target = {});
 
 } // namespace backend

@@ -3,8 +3,8 @@
 #include "gdi/font/font_face.h"
 #include "gdi/objects.h"
 #include "gdi/surface.h"
-#include "user/draw_target.h"
-#include "user/handle_table.h"
+#include "user/window/draw_target.h"
+#include "kernel/handle_table.h"
 
 namespace gdi {
 

@@ -4,7 +4,7 @@
 #include "gdi/objects.h"
 #include "gdi/surface.h"
 #include "kernel/resources/module_resources.h"
-#include "user/system_icons.h"
+#include "user/look/system_icons.h"
 
 #include <map>
 #include <memory>

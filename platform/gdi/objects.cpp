@@ -1,6 +1,6 @@
 #include "gdi/objects.h"
 
-#include "user/handle_table.h"
+#include "kernel/handle_table.h"
 
 #include <array>
 

@@ -607,6 +607,13 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR f
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
                             int bufferSize, LPCSTR file);
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file);
+/* This platform's own: why the last WritePrivateProfileString of this thread failed. Copies the
+ * full path of the file that could not be written and the reason, as the system words it
+ * ("Read-only file system", "No space left on device") or as the platform does ("owned by
+ * another user"), each NUL-terminated and cut to its buffer (a null buffer or a size of 0 is
+ * skipped). Gives TRUE after a failed write; FALSE, with both texts empty, when the last write
+ * succeeded or none was made. */
+BOOL GetProfileWriteError(LPSTR path, int pathSize, LPSTR reason, int reasonSize);
 
 int lstrlen(LPCSTR text);
 int lstrcmpi(LPCSTR a, LPCSTR b);

@@ -4,12 +4,17 @@
 // several programs may share a file without a cache going stale.
 #include "win16.h"
 
+#include "kernel/ansi_case.h"
 #include "kernel/profile_text.h"
 #include "kernel/settings_directory.h"
 #include "kernel/settings_file.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,13 +57,30 @@ int CopyList(const std::vector<std::string_view>& names, LPSTR buffer, int buffe
     return static_cast<int>(used);
 }
 
+// Why the last write of this thread failed; empty after a write that succeeded.
+thread_local kernel::FileFailure LastWriteFailure;
+
+// A file that is there but cannot be read reads as defaults, which the user would not
+// otherwise notice; it is told once per file and process on stderr.
+void ReportUnreadable(const kernel::FileFailure& failure) {
+    static std::mutex guard;
+    static std::set<std::string> reported;
+    std::lock_guard<std::mutex> lock(guard);
+    if (!reported.insert(failure.path).second) return;
+    std::fprintf(stderr, "zandorine: could not read the settings file %s: %s\n",
+                 failure.path.c_str(), failure.reason.c_str());
+}
+
 // The file's text, or nothing when the file is missing, unreadable or its name
 // denotes no settings file.
 std::optional<kernel::ProfileText> ReadProfile(LPCSTR file) {
     std::optional<std::string> path = kernel::ResolveSettingsFile(file);
     if (!path) return std::nullopt;
     std::string bytes;
-    if (kernel::ReadSettingsFile(*path, bytes) != kernel::ReadStatus::Read) return std::nullopt;
+    kernel::FileFailure failure;
+    kernel::ReadStatus status = kernel::ReadSettingsFile(*path, bytes, failure);
+    if (status == kernel::ReadStatus::Failed) ReportUnreadable(failure);
+    if (status != kernel::ReadStatus::Read) return std::nullopt;
     return kernel::ProfileText(std::move(bytes));
 }
 
@@ -95,12 +117,26 @@ int ReadString(LPCSTR section, LPCSTR key, std::string_view fallback, LPSTR buff
     return CopyCut(value ? *value : fallback, buffer, bufferSize);
 }
 
-BOOL Write(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file) {
+// The desktop's screen-saver password, [ScreenSaver] Password: the settings file that
+// holds it is kept readable and writable by its owner alone, scrambled as the value is.
+bool IsSecret(LPCSTR section, LPCSTR key, LPCSTR text) {
+    return key && text && *text && kernel::ansi::EqualNoCase(section, "ScreenSaver") &&
+           kernel::ansi::EqualNoCase(key, "Password");
+}
+
+// Writes with a record of the failure in `failure`.
+BOOL Write(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file, kernel::FileFailure& failure) {
     std::optional<std::string> path = kernel::ResolveSettingsFile(file);
-    if (!path) return FALSE;
-    if (kernel::IsPlainSettingsName(file) && !kernel::EnsureSettingsDirectory()) return FALSE;
+    if (!path) {
+        failure = {file ? file : "", "not a file name of the settings folder"};
+        return FALSE;
+    }
+    if (kernel::IsPlainSettingsName(file) && !kernel::EnsureSettingsDirectory()) {
+        failure = {*path, std::strerror(errno)};
+        return FALSE;
+    }
     std::string bytes;
-    kernel::ReadStatus status = kernel::ReadSettingsFile(*path, bytes);
+    kernel::ReadStatus status = kernel::ReadSettingsFile(*path, bytes, failure);
     if (status == kernel::ReadStatus::Failed) return FALSE;
     bool deleting = !key || !text;
     if (status == kernel::ReadStatus::Missing && deleting)
@@ -114,8 +150,12 @@ BOOL Write(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file) {
         profile.DeleteKey(section, key);
     else
         profile.SetValue(section, key, text);
-    if (status == kernel::ReadStatus::Read && profile.Bytes() == bytes) return TRUE;
-    return kernel::ReplaceSettingsFile(*path, profile.Bytes()) ? TRUE : FALSE;
+    bool secret = IsSecret(section, key, text);
+    // An unchanged file is left alone, unless it holds the password open to others.
+    if (status == kernel::ReadStatus::Read && profile.Bytes() == bytes &&
+        !(secret && kernel::OpenToOthers(*path)))
+        return TRUE;
+    return kernel::ReplaceSettingsFile(*path, profile.Bytes(), failure, secret) ? TRUE : FALSE;
 }
 
 } // namespace
@@ -146,12 +186,29 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPST
 }
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file) {
-    if (!section) return FALSE;
-    try {
-        return Write(section, key, text, file);
-    } catch (...) {
-        return FALSE;
+    kernel::FileFailure failure;
+    BOOL written = FALSE;
+    if (!section) {
+        failure = {file ? file : "", "no section named"};
+    } else {
+        try {
+            written = Write(section, key, text, file, failure);
+        } catch (...) {
+            failure.reason = "not enough memory";
+        }
     }
+    if (written)
+        failure = {};
+    else if (failure.reason.empty())
+        failure.reason = "unknown error";
+    LastWriteFailure = std::move(failure);
+    return written;
+}
+
+BOOL GetProfileWriteError(LPSTR path, int pathSize, LPSTR reason, int reasonSize) {
+    if (path && pathSize > 0) CopyCut(LastWriteFailure.path, path, pathSize);
+    if (reason && reasonSize > 0) CopyCut(LastWriteFailure.reason, reason, reasonSize);
+    return LastWriteFailure.reason.empty() ? FALSE : TRUE;
 }
 
 } // extern "C"

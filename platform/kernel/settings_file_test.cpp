@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 using kernel_test::ReadBytes;
@@ -38,6 +42,8 @@ class SettingsFileTest : public ::testing::Test {
     TemporaryDirectory root;
     std::string windir = root / "windows";
     ScopedEnvironment environment{"ZANDORINE_WINDIR", windir.c_str()};
+
+    bool EnsureSettingsDirectoryForTest() { return mkdir(windir.c_str(), 0700) == 0; }
 };
 
 TEST(SettingsDirectoryTest, ComesFromTheEnvironment) {
@@ -113,6 +119,34 @@ TEST_F(SettingsFileTest, ReplacingKeepsModeAndReplacesTheFile) {
     EXPECT_EQ(TemporaryDirectory::EntriesOf(windir), std::vector<std::string>{"control.ini"});
 }
 
+// The file that holds the screen-saver password is its owner's alone: a password written
+// into a file that others may read tightens it, whatever else the write changed.
+TEST_F(SettingsFileTest, APasswordMakesItsFileTheOwnersAlone) {
+    std::string path = windir + "/control.ini";
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* text;
+        mode_t before;
+        mode_t after;
+    } cases[] = {
+        {"ScreenSaver", "Password", "X!Y", 0644, 0600},
+        {"screensaver", "PASSWORD", "X!Y", 0660, 0600}, // the same value again: still tightened
+        {"ScreenSaver", "Password", "X!Y", 0600, 0600},
+        {"ScreenSaver", "Password", "", 0644, 0644}, // removing it opens nothing and hides nothing
+        {"ScreenSaver.Zandorine", "Password", "1", 0644, 0644},
+        {"ScreenSaver", "PWProtected", "1", 0644, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.key + "=" + c.text);
+        ASSERT_TRUE(WritePrivateProfileString("s", "k", "1", "control.ini"));
+        ASSERT_EQ(chmod(path.c_str(), c.before), 0);
+        ASSERT_TRUE(WritePrivateProfileString(c.section, c.key, c.text, "control.ini"));
+        EXPECT_EQ(ModeOf(path), c.after);
+        EXPECT_EQ(ReadString(c.section, c.key, "control.ini"), c.text);
+    }
+}
+
 TEST_F(SettingsFileTest, SymbolicLinkIsFollowed) {
     ASSERT_TRUE(WritePrivateProfileString("s", "k", "1", "real.ini"));
     ASSERT_EQ(symlink("real.ini", (windir + "/control.ini").c_str()), 0);
@@ -134,12 +168,40 @@ TEST_F(SettingsFileTest, OnlyRegularFilesAreSettingsFiles) {
     }
 }
 
-// A write that cannot be completed returns 0 and leaves the old file, and no
-// temporary file, behind.
-TEST_F(SettingsFileTest, FailedWritesLeaveTheFileAlone) {
+// Why the last write failed, as "path: reason", or "" when it did not.
+std::string LastWriteError() {
+    char path[512] = "#", reason[128] = "#";
+    BOOL failed = GetProfileWriteError(path, sizeof path, reason, sizeof reason);
+    std::string text = std::string(path) + ": " + reason;
+    if (!failed) return text == ": " ? "" : "cleared wrongly: " + text;
+    return text;
+}
+
+// Runs a write in a child that first becomes nobody when it is root (a privileged user
+// may write anywhere), and compares its failure there: 0 when the write failed as
+// expected, 1 when it succeeded, 2 when the reason differed.
+int FailingWriteInChild(
+    const std::string& expectedError, bool asNobody,
+    const std::function<bool()>& prepare = [] { return true; }) {
+    return RunInChild([&] {
+        if (!prepare()) return 100;
+        if (asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 100;
+        if (WritePrivateProfileString("s", "k", "a long value", "control.ini")) return 1;
+        std::string error = LastWriteError();
+        if (error == expectedError) return 0;
+        std::fprintf(stderr, "write error \"%s\", expected \"%s\"\n", error.c_str(),
+                     expectedError.c_str());
+        return 2;
+    });
+}
+
+// A write that cannot be completed returns 0, says which file and why, and leaves the
+// old file, and no temporary file, behind.
+TEST_F(SettingsFileTest, FailedWritesSayWhyAndLeaveTheFileAlone) {
     const std::string original = "; mine\r\n[s]\r\nk=1\r\n";
     std::string path = windir + "/control.ini";
     ASSERT_TRUE(WritePrivateProfileString("s", "k", "0", "control.ini"));
+    EXPECT_EQ(LastWriteError(), "");
     auto expectUntouched = [&] {
         EXPECT_EQ(ReadBytes(path), original);
         EXPECT_EQ(TemporaryDirectory::EntriesOf(windir), std::vector<std::string>{"control.ini"});
@@ -149,36 +211,51 @@ TEST_F(SettingsFileTest, FailedWritesLeaveTheFileAlone) {
         SCOPED_TRACE("read-only file");
         WriteBytes(path, original);
         ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-        EXPECT_EQ(WritePrivateProfileString("s", "k", "2", "control.ini"), FALSE);
+        EXPECT_EQ(WritePrivateProfileString("s", "k", "2", "CONTROL.INI"), FALSE);
+        EXPECT_EQ(LastWriteError(), path + ": Permission denied");
         EXPECT_EQ(WritePrivateProfileString("s", nullptr, nullptr, "control.ini"), FALSE);
         expectUntouched();
         ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+        ASSERT_TRUE(WritePrivateProfileString("s", "k", "1", "control.ini"));
+        EXPECT_EQ(LastWriteError(), "") << "a write that succeeded clears the failure";
+        WriteBytes(path, original);
     }
     {
         SCOPED_TRACE("read-only folder");
-        // A privileged user may write anywhere, so the write runs as nobody then.
         ASSERT_EQ(chmod(root.path().c_str(), 0755), 0);
         ASSERT_EQ(chmod(windir.c_str(), 0555), 0);
-        int result = RunInChild([] {
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 100;
-            return int(WritePrivateProfileString("s", "k", "2", "control.ini"));
-        });
-        EXPECT_EQ(result, FALSE);
+        EXPECT_EQ(FailingWriteInChild(path + ": Permission denied", true), 0);
         ASSERT_EQ(chmod(windir.c_str(), 0700), 0);
         expectUntouched();
     }
     {
         SCOPED_TRACE("full disk");
         // A file-size limit makes every write beyond it fail, as a full disk does.
-        int result = RunInChild([] {
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{8, 8};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 100;
-            return int(WritePrivateProfileString("s", "k", "a long value", "control.ini"));
-        });
-        EXPECT_EQ(result, FALSE);
+        EXPECT_EQ(FailingWriteInChild(path + ": File too large", false,
+                                      [] {
+                                          signal(SIGXFSZ, SIG_IGN);
+                                          rlimit limit{8, 8};
+                                          return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+                                      }),
+                  0);
         expectUntouched();
     }
+}
+
+// A read-only file system, made for real in a mount namespace of its own; that needs
+// the privilege to mount, so elsewhere the test is skipped.
+TEST_F(SettingsFileTest, ReadOnlyFileSystemIsNamed) {
+    ASSERT_TRUE(EnsureSettingsDirectoryForTest());
+    std::string path = windir + "/control.ini";
+    int result = FailingWriteInChild(path + ": Read-only file system", false, [&] {
+        if (unshare(CLONE_NEWNS) != 0) return false;
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+        if (mount("tmpfs", windir.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) return false;
+        WriteBytes(path, "[s]\nk=1\n");
+        return mount(nullptr, windir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    });
+    if (result == 100) GTEST_SKIP() << "cannot mount a file system here";
+    EXPECT_EQ(result, 0);
 }
 
 // The reader takes any bytes; the writer then still changes just its key.

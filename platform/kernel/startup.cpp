@@ -36,4 +36,9 @@ int RunModule(const std::string& commandLine) {
     return WinMain(ModuleInstance(), previous, buffer.data(), SW_SHOWNORMAL);
 }
 
+int RunHostedModule() {
+    char commandLine[1] = {'\0'};
+    return WinMain(ModuleInstance(), 0, commandLine, SW_SHOWNORMAL);
+}
+
 } // namespace kernel

@@ -18,6 +18,12 @@ int StartModule(int argc, char** argv);
 // WinMain returns.
 int RunModule(const std::string& commandLine);
 
+// Runs the module for a screen-saver host: calls WinMain with the module's instance
+// handle, no previous instance, an empty command line and SW_SHOWNORMAL, and returns
+// WinMain's result. It takes no instance lock: the host decides what runs, and a drawing
+// for it keeps neither the saver nor its setup from starting.
+int RunHostedModule();
+
 // The instance handle of the running module (the same value in every process).
 HINSTANCE ModuleInstance();
 

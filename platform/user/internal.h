@@ -2,7 +2,7 @@
 #pragma once
 
 #include "backend/backend.h"
-#include "user/window.h"
+#include "user/window/window.h"
 
 #include <memory>
 
@@ -38,6 +38,10 @@ void ForgetInputState(HWND hwnd);
 // one (the modal dialog it owns), or 0.
 HWND EnabledPopupOf(HWND hwnd);
 void AppDeactivate();
+// Task switching (Alt+Tab, SC_NEXTWINDOW, SC_PREVWINDOW): activates the next (or previous)
+// other top-level window that can take the activation, as a switch by the user does, so
+// the active window may refuse it. False when nothing was switched to.
+bool SwitchWindow(HWND from, bool previous);
 
 // ---- timers
 bool NextTimerMessage(HWND filter, uint32_t now, MSG& out);

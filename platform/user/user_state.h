@@ -1,8 +1,8 @@
 // The state of the window manager: one per process, as the platform's USER has it.
 #pragma once
 
-#include "user/handle_table.h"
-#include "user/window.h"
+#include "kernel/handle_table.h"
+#include "user/window/window.h"
 
 #include <deque>
 #include <map>

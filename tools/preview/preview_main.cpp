@@ -6,6 +6,7 @@
 #include "backend/backend.h"
 #include "backend/headless/headless_backend.h"
 #include "host/host.h"
+#include "host/host_procedures.h"
 #include "kernel/startup.h"
 
 #include <cstdio>

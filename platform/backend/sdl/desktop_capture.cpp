@@ -60,19 +60,23 @@ bool ReadPixels(Display* display, Drawable drawable, int x, int y, int width, in
     return !trap.failed();
 }
 
-bool CaptureDesktop(Display* display, int x, int y, const Framebuffer& target) {
+bool CaptureWindow(Display* display, ::Window source, int x, int y, const Framebuffer& target) {
     if (!display || !target.pixels) return false;
-    const Window root = DefaultRootWindow(display);
-    XWindowAttributes rootAttributes;
-    if (!XGetWindowAttributes(display, root, &rootAttributes)) return false;
-    // Only the part that lies on the root window can be read.
-    const int width = std::min(target.width, rootAttributes.width - x);
-    const int height = std::min(target.height, rootAttributes.height - y);
+    X11ErrorTrap trap(display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, source, &attributes) || trap.failed()) return false;
+    // Only the part that lies on the window can be read, and only while it is viewable.
+    const int width = std::min(target.width, attributes.width - x);
+    const int height = std::min(target.height, attributes.height - y);
     if (x < 0 || y < 0 || width <= 0 || height <= 0) return false;
-    if (rootAttributes.visual->c_class != TrueColor &&
-        rootAttributes.visual->c_class != DirectColor)
+    if (attributes.map_state != IsViewable) return false;
+    if (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor)
         return false;
-    return ReadPixels(display, root, x, y, width, height, target);
+    return ReadPixels(display, source, x, y, width, height, target) && !trap.failed();
+}
+
+bool CaptureDesktop(Display* display, int x, int y, const Framebuffer& target) {
+    return display && CaptureWindow(display, DefaultRootWindow(display), x, y, target);
 }
 
 } // namespace backend::sdl

@@ -18,4 +18,7 @@ bool CaptureDesktop(Display* display, int x, int y, const Framebuffer& target);
 bool ReadPixels(Display* display, Drawable drawable, int x, int y, int width, int height,
                 const Framebuffer& target);
 
+// The same for the part of a viewable window at (x, y) of its own coordinates.
+bool CaptureWindow(Display* display, ::Window source, int x, int y, const Framebuffer& target);
+
 } // namespace backend::sdl

@@ -1,13 +1,15 @@
 // The SDL backend: each native window is an SDL window whose software surface is the
 // platform's framebuffer. On X11 that surface is a shared-memory image, so presenting
 // a few changed rectangles costs the X server a few small copies. The saver window's
-// lines and fills are drawn by the X server itself (serverLine, serverFill); its
-// surface is made only when the platform needs its pixels (readBack).
+// lines and fills (and those of the window a host gives the hack) are drawn by the X
+// server itself (serverLine, serverFill); its surface is made only when the platform
+// needs its pixels (readBack).
 #include "backend/sdl/sdl_backend.h"
 
 #include "backend/sdl/ansi_text.h"
 #include "backend/sdl/desktop_capture.h"
 #include "backend/sdl/first_present_trace.h"
+#include "backend/sdl/hosted_window.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_keys.h"
 #include "backend/sdl/x11_error_trap.h"
@@ -44,15 +46,19 @@ struct NativeWindow {
     SDL_Surface* surface = nullptr; // cached; invalid after a resize
     // Used instead of the surface when its pixels are not 0x00RRGGBB words.
     std::vector<uint32_t> shadow;
-    // Lines and fills drawn by the X server (the saver window on X11).
+    // Lines and fills drawn by the X server (the saver window on X11, the host's window).
     std::unique_ptr<sdl::X11Drawing> drawing;
     Display* display = nullptr;
-    ::Window xwindow = 0;
+    // The window the host gave us (or the try-out window): the program's screen.
+    bool hosted = false;
+    bool foreign = false;         // another client's: we never map, move, title or focus it
+    unsigned long xwindow = 0;    // the foreign window's X id, or the server-drawn window's
+    bool captureContents = false; // the next framebuffer starts as the window shows now
 };
 
 class SdlBackend final : public Backend {
   public:
-    SdlBackend() { SDL_StartTextInput(); }
+    explicit SdlBackend(sdl::HostedWindow hosted) : hosted_(hosted) { SDL_StartTextInput(); }
 
     ~SdlBackend() override {
         audio_.reset(); // stops the sound at once and closes the device
@@ -61,17 +67,18 @@ class SdlBackend final : public Backend {
             SDL_DestroyWindow(native.window);
         }
         windows_.clear();
+        if (hosted_.window) SDL_DestroyWindow(hosted_.window); // never adopted
         SDL_Quit();
     }
 
-    int screenWidth() override { return displayBounds().w; }
-    int screenHeight() override { return displayBounds().h; }
+    int screenWidth() override { return screenBounds().w; }
+    int screenHeight() override { return screenBounds().h; }
     uint32_t nowMs() override { return SDL_GetTicks(); }
 
     NativeWindowId createWindow(const NativeWindowSpec& spec) override;
     void destroyWindow(NativeWindowId id) override;
     void setWindowTitle(NativeWindowId id, const std::string& title) override {
-        if (NativeWindow* native = find(id))
+        if (NativeWindow* native = find(id); native && !native->foreign)
             SDL_SetWindowTitle(native->window, AnsiToUtf8(title).c_str());
     }
     void moveWindow(NativeWindowId id, int x, int y, int width, int height) override;
@@ -115,12 +122,15 @@ class SdlBackend final : public Backend {
         return it == bySdlId_.end() ? 0 : it->second;
     }
     SDL_Rect displayBounds();
+    SDL_Rect screenBounds();
+    NativeWindowId adoptHostedWindow();
     void focus(NativeWindow& native);
     void focusTopmostVisible();
     bool topmostVisible() const;
     void raiseInOrder(NativeWindowId id);
     SDL_Surface* surfaceOf(NativeWindow& native);
     NativeWindow* drawable(NativeWindowId id);
+    void drawOnServer(NativeWindow& native);
     void flushDrawing();
     void watchConnection(Display* display);
     bool takeEvent(Event& out);
@@ -142,12 +152,48 @@ class SdlBackend final : public Backend {
     // some of its input late (a focus loss after a delay, text from an input method).
     uint32_t settleUntil_ = 0;
     std::unique_ptr<sdl::AudioOutput> audio_ = std::make_unique<sdl::AudioOutput>();
+    // The host's window until the program's first window covering the screen takes it.
+    sdl::HostedWindow hosted_;
+    NativeWindowId hostedId_ = 0;
 };
 
 SDL_Rect SdlBackend::displayBounds() {
     SDL_Rect bounds{0, 0, 640, 480};
     SDL_GetDisplayBounds(0, &bounds);
     return bounds;
+}
+
+// The program's screen: the display, or the window the host gave us.
+SDL_Rect SdlBackend::screenBounds() {
+    SDL_Window* window = hosted_.window;
+    if (hostedId_)
+        if (NativeWindow* native = find(hostedId_)) window = native->window;
+    if (!window) return displayBounds();
+    SDL_Rect bounds{0, 0, 0, 0};
+    SDL_GetWindowSize(window, &bounds.w, &bounds.h);
+    return bounds;
+}
+
+NativeWindowId SdlBackend::adoptHostedWindow() {
+    const NativeWindowId id = nextId_++;
+    NativeWindow& native = windows_[id];
+    native.window = hosted_.window;
+    native.hosted = true;
+    native.foreign = hosted_.foreign;
+    native.xwindow = hosted_.xwindow;
+    // The host's window is already on the screen, or will be when the host maps it.
+    native.visible = hosted_.foreign;
+    native.captureContents = hosted_.foreign;
+    SDL_GetWindowSize(native.window, &native.width, &native.height);
+    // The server draws on the host's window as on the saver's; its framebuffer is read
+    // from the window when it is needed.
+    drawOnServer(native);
+    if (native.drawing) native.captureContents = false;
+    bySdlId_[SDL_GetWindowID(native.window)] = id;
+    stacking_.push_back(id);
+    hostedId_ = id;
+    hosted_.window = nullptr;
+    return id;
 }
 
 // The X display and window behind an SDL window; null on other video drivers.
@@ -162,6 +208,12 @@ bool X11Handles(SDL_Window* window, Display*& display, ::Window& xwindow) {
 
 NativeWindowId SdlBackend::createWindow(const NativeWindowSpec& spec) {
     if (spec.width <= 0 || spec.height <= 0) return 0;
+    if (hosted_.window && spec.x <= 0 && spec.y <= 0 && spec.x + spec.width >= screenWidth() &&
+        spec.y + spec.height >= screenHeight()) {
+        const NativeWindowId id = adoptHostedWindow();
+        if (spec.visible) showWindow(id, true);
+        return id;
+    }
     // The platform draws its own caption and frame, so no window gets the window
     // manager's decorations. The saver window asks to bypass a compositor, which
     // would otherwise copy every frame once more.
@@ -183,20 +235,14 @@ NativeWindowId SdlBackend::createWindow(const NativeWindowSpec& spec) {
 
     Display* display = nullptr;
     ::Window xwindow = 0;
-    if (X11Handles(window, display, xwindow)) {
-        watchConnection(display);
-        native.display = display;
-        native.xwindow = xwindow;
-    }
+    if (X11Handles(window, display, xwindow)) watchConnection(display);
     if (spec.fullScreenTopmost && display) {
         sdl::RequestFullScreenState(display, xwindow);
         // The X server draws this window's lines and fills, and with no background of its
         // own the window shows the screen as it was until it is drawn on: the desktop, with
         // nothing read or copied. Its framebuffer is read back from the screen if needed.
-        if (sdl::X11Drawing::DirectColour(display, xwindow)) {
-            native.drawing = std::make_unique<sdl::X11Drawing>(display, xwindow);
-            XSetWindowBackgroundPixmap(display, xwindow, None);
-        }
+        drawOnServer(native);
+        if (native.drawing) XSetWindowBackgroundPixmap(display, xwindow, None);
     }
 
     // The window is still unmapped: what the server shows at its place is the
@@ -230,7 +276,9 @@ void SdlBackend::destroyWindow(NativeWindowId id) {
     const bool hadFocus = focused_ == id;
     bySdlId_.erase(SDL_GetWindowID(native->window));
     native->drawing.reset();
+    // SDL leaves a foreign X window itself in place.
     SDL_DestroyWindow(native->window);
+    if (id == hostedId_) hostedId_ = 0;
     windows_.erase(id);
     std::erase(stacking_, id);
     if (hadFocus) focused_ = 0;
@@ -242,6 +290,8 @@ void SdlBackend::destroyWindow(NativeWindowId id) {
 void SdlBackend::moveWindow(NativeWindowId id, int x, int y, int width, int height) {
     NativeWindow* native = find(id);
     if (!native || width <= 0 || height <= 0) return;
+    // The host (or, for the try-out window, the user) decides where the screen is.
+    if (native->hosted) return;
     SDL_SetWindowPosition(native->window, x, y);
     if (width != native->width || height != native->height) {
         SDL_SetWindowSize(native->window, width, height);
@@ -256,6 +306,15 @@ void SdlBackend::showWindow(NativeWindowId id, bool visible) {
     NativeWindow* native = find(id);
     if (!native || native->visible == visible) return;
     native->visible = visible;
+    if (native->foreign) return;
+    if (native->hosted) {
+        // The try-out window: shown as any ordinary window, left to the window manager.
+        if (visible)
+            SDL_ShowWindow(native->window);
+        else
+            SDL_HideWindow(native->window);
+        return;
+    }
     if (!visible) {
         SDL_HideWindow(native->window);
         if (focused_ == id) {
@@ -288,7 +347,7 @@ bool SdlBackend::topmostVisible() const {
 
 void SdlBackend::raiseWindow(NativeWindowId id) {
     NativeWindow* native = find(id);
-    if (!native) return;
+    if (!native || native->hosted) return;
     raiseInOrder(id);
     SDL_RaiseWindow(native->window);
     if (native->visible) focus(*native);
@@ -300,6 +359,7 @@ void SdlBackend::raiseInOrder(NativeWindowId id) {
 }
 
 void SdlBackend::focus(NativeWindow& native) {
+    if (native.hosted) return; // the host's business
     Display* display = nullptr;
     ::Window xwindow = 0;
     if (X11Handles(native.window, display, xwindow))
@@ -328,12 +388,25 @@ Framebuffer SdlBackend::framebuffer(NativeWindowId id) {
     if (!native) return {};
     SDL_Surface* surface = surfaceOf(*native);
     if (!surface) return {};
-    if (surface->format->format == SDL_PIXELFORMAT_RGB888)
-        return {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
-                surface->pitch / 4};
-    if (native->shadow.size() != static_cast<size_t>(surface->w) * surface->h)
-        native->shadow.assign(static_cast<size_t>(surface->w) * surface->h, 0);
-    return {native->shadow.data(), surface->w, surface->h, surface->w};
+    Framebuffer pixels;
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+        pixels = {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
+                  surface->pitch / 4};
+    } else {
+        if (native->shadow.size() != static_cast<size_t>(surface->w) * surface->h)
+            native->shadow.assign(static_cast<size_t>(surface->w) * surface->h, 0);
+        pixels = {native->shadow.data(), surface->w, surface->h, surface->w};
+    }
+    if (native->captureContents) {
+        // The host's window as it shows now (the desktop under -root, what an earlier
+        // size showed): the picture that the saver draws over when Clear Screen is off.
+        native->captureContents = false;
+        Display* display = nullptr;
+        ::Window xwindow = 0;
+        if (X11Handles(native->window, display, xwindow))
+            sdl::CaptureWindow(display, xwindow, 0, 0, pixels);
+    }
+    return pixels;
 }
 
 void SdlBackend::present(NativeWindowId id, const std::vector<PixelRect>& changed) {
@@ -397,6 +470,17 @@ bool SdlBackend::serverFill(NativeWindowId id, const PixelRect& rect, uint32_t r
     if (!native || !native->drawing->fill(rect, rgb)) return false;
     drawingPending_ = true;
     return true;
+}
+
+void SdlBackend::drawOnServer(NativeWindow& native) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!X11Handles(native.window, display, xwindow)) return;
+    watchConnection(display);
+    if (!sdl::X11Drawing::DirectColour(display, xwindow)) return;
+    native.drawing = std::make_unique<sdl::X11Drawing>(display, xwindow);
+    native.display = display;
+    native.xwindow = xwindow;
 }
 
 bool SdlBackend::readBack(NativeWindowId id) {
@@ -552,6 +636,19 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
             out.type = EventType::Exposed;
             return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (NativeWindow* native = find(out.window); native && native->hosted) {
+                // The host resized our screen: the program's window follows it.
+                native->surface = nullptr;
+                native->shadow.clear();
+                native->width = event.window.data1;
+                native->height = event.window.data2;
+                native->captureContents = native->foreign;
+                out.type = EventType::Resized;
+                out.width = event.window.data1;
+                out.height = event.window.data2;
+                out.contentsLost = true;
+                return true;
+            }
             // SDL drops the window's surface when the size changes (also when the X
             // server confirms a size we asked for), so the platform must fetch the
             // framebuffer anew and draw the window again: an exposure says both.
@@ -568,6 +665,15 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
     case SDL_QUIT:
         out.type = EventType::Quit;
         return true;
+    case SDL_SYSWMEVENT: {
+        // The host destroyed the window it gave us: as good as a close request.
+        NativeWindow* native = find(hostedId_);
+        if (!native || !native->foreign) return false;
+        if (!sdl::ForeignWindowDestroyed(native->xwindow, event)) return false;
+        out.type = EventType::CloseRequest;
+        out.window = hostedId_;
+        return true;
+    }
     default:
         return false;
     }
@@ -583,7 +689,7 @@ bool SessionBusSocketExists() {
 
 } // namespace
 
-std::unique_ptr<Backend> createSdlBackend() {
+std::unique_ptr<Backend> createSdlBackend(const DisplayTarget& target) {
     // Without this SDL backs the window surface with OpenGL rendered on the CPU, which
     // costs a whole core; with it the surface is a shared-memory image.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -614,12 +720,30 @@ std::unique_ptr<Backend> createSdlBackend() {
     // and a bus left running after the saver ends); a screen saver needs none.
     if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") && !SessionBusSocketExists())
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    // Installed before SDL starts too: SDL keeps the handler it found and puts it back when
+    // it closes the display, which is when the errors of its last requests arrive (a wake-up
+    // message to a window that its host has destroyed in the meantime).
+    sdl::InstallLenientErrorHandler();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "zandorine: cannot open the display (%s)\n", SDL_GetError());
         return nullptr;
     }
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) sdl::InstallLenientErrorHandler();
-    return std::make_unique<SdlBackend>();
+    const bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+    if (x11) sdl::InstallLenientErrorHandler();
+    sdl::HostedWindow hosted;
+    if (target.kind != DisplayTarget::Kind::Screen) {
+        std::string error;
+        if (!x11 && target.kind != DisplayTarget::Kind::TryOutWindow)
+            error = "another program's window can be drawn into on X11 only";
+        else
+            hosted = sdl::OpenHostedWindow(target, 640, 480, error);
+        if (!hosted.window) {
+            std::fprintf(stderr, "zandorine: %s\n", error.c_str());
+            SDL_Quit();
+            return nullptr;
+        }
+    }
+    return std::make_unique<SdlBackend>(hosted);
 }
 
 } // namespace backend

@@ -8,8 +8,9 @@
 
 namespace backend {
 
-// Opens the display and returns the SDL backend, or nullptr (with one line on stderr)
-// when no display can be opened.
-std::unique_ptr<Backend> createSdlBackend();
+// Opens the display and returns the SDL backend with its screen at `target`, or nullptr
+// (with one line on stderr) when no display can be opened or the target window is not
+// there.
+std::unique_ptr<Backend> createSdlBackend(const DisplayTarget& target = {});
 
 } // namespace backend

@@ -3,7 +3,7 @@
 
 #include "kernel/ansi_case.h"
 #include "user/controls/control_procs.h"
-#include "user/controls/look.h"
+#include "user/look/look.h"
 
 // The keyboard state belongs to the window manager's input code; without it (a program
 // linked without that part) no key counts as held.

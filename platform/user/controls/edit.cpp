@@ -11,9 +11,9 @@
 #include "user/controls/control_procs.h"
 #include "user/controls/control_state.h"
 #include "user/controls/edit_model.h"
-#include "user/controls/look.h"
-#include "user/controls/paint_scope.h"
-#include "user/controls/text_draw.h"
+#include "user/look/look.h"
+#include "user/look/paint_scope.h"
+#include "user/look/text_draw.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 
 #include "user/controls/combo_state.h"
 #include "user/controls/controls.h"
-#include "user/controls/look.h"
+#include "user/look/look.h"
 #include "user/internal.h"
-#include "user/message_filter.h"
+#include "user/message/message_filter.h"
 #include "user/nonclient/nonclient.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "kernel/ansi_case.h"
 #include "user/controls/controls.h"
-#include "user/window.h"
+#include "user/window/window.h"
 
 #include <algorithm>
 

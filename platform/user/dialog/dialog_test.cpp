@@ -5,11 +5,11 @@
 #include "user/controls/scrollbar_layout.h"
 #include "user/dialog/dialog_internal.h"
 #include "user/dialog/dlg_int.h"
-#include "user/dialog/help_file.h"
-#include "user/dialog/help_viewer.h"
-#include "user/message_filter.h"
+#include "user/help/help_file.h"
+#include "user/help/help_viewer.h"
+#include "user/message/message_filter.h"
 #include "user/platform_reset.h"
-#include "user/system_icons.h"
+#include "user/look/system_icons.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include "user/controls/combo_state.h"
 #include "user/controls/control_state.h"
 #include "user/controls/controls.h"
-#include "user/controls/look.h"
+#include "user/look/look.h"
 #include "user/nonclient/system_menu.h"
-#include "user/system_icons.h"
+#include "user/look/system_icons.h"
 
 namespace user::dialog {
 

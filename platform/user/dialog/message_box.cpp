@@ -4,8 +4,8 @@
 #include "user/dialog/dialog_internal.h"
 
 #include "user/controls/controls.h"
-#include "user/controls/look.h"
-#include "user/controls/text_draw.h"
+#include "user/look/look.h"
+#include "user/look/text_draw.h"
 #include "user/nonclient/nonclient.h"
 
 #include <algorithm>

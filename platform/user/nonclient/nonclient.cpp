@@ -1,7 +1,7 @@
 // Frame, caption and system-menu box of top-level windows, in the Windows 3.1 look.
 #include "user/nonclient/nonclient.h"
 
-#include "user/controls/look.h"
+#include "user/look/look.h"
 
 #include <string>
 

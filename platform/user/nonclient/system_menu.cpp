@@ -3,12 +3,12 @@
 #include "user/nonclient/system_menu.h"
 
 #include "user/controls/controls.h"
-#include "user/controls/look.h"
-#include "user/controls/paint_scope.h"
-#include "user/controls/text_draw.h"
-#include "user/message_filter.h"
+#include "user/look/look.h"
+#include "user/look/paint_scope.h"
+#include "user/look/text_draw.h"
+#include "user/message/message_filter.h"
 #include "user/nonclient/nonclient.h"
-#include "user/system_menu_hook.h"
+#include "user/nonclient/system_menu_hook.h"
 
 #include "kernel/ansi_case.h"
 

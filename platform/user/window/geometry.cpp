@@ -1,6 +1,6 @@
 // Window rectangles, coordinates and the drawing target of a window.
 #include "gdi/surface.h"
-#include "user/draw_target.h"
+#include "user/window/draw_target.h"
 #include "user/internal.h"
 #include "user/user_state.h"
 

@@ -1,7 +1,7 @@
 // The default handling of window messages.
 #include "user/internal.h"
 #include "user/nonclient/nonclient.h"
-#include "user/system_menu_hook.h"
+#include "user/nonclient/system_menu_hook.h"
 #include "user/user_state.h"
 
 #include <algorithm>
@@ -62,8 +62,12 @@ LRESULT SystemCommand(Window& w, WPARAM command) {
         if (systemMenuHandler && (w.style & WS_SYSMENU))
             systemMenuHandler(w.handle, (command & 0xFFF0) == SC_KEYMENU);
         return 0;
+    case SC_NEXTWINDOW:
+    case SC_PREVWINDOW:
+        SwitchWindow(w.handle, (command & 0xFFF0) == SC_PREVWINDOW);
+        return 0;
     default:
-        // Moving, sizing, minimising and task switching are left to the desktop.
+        // Moving, sizing, minimising and the task list are left to the desktop.
         return 0;
     }
 }
@@ -158,12 +162,20 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDBLCLK:
         if (wParam == HTSYSMENU) SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
         return 0;
-    case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && (lParam & (1L << 29))) {
-            Window* top = user::TopLevelOf(hwnd);
-            if (top) SendMessage(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
-        }
+    case WM_SYSKEYDOWN: {
+        // The keyboard's window commands, with Alt held: Alt+F4 closes, Alt+Esc and
+        // Alt+Shift+Esc go to the next and previous window, Alt+Tab switches windows.
+        Window* top = user::TopLevelOf(hwnd);
+        if (!top || !(lParam & (1L << 29))) return 0;
+        bool shift = GetKeyState(VK_SHIFT) < 0;
+        if (wParam == VK_F4)
+            SendMessage(top->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        else if (wParam == VK_ESCAPE)
+            SendMessage(top->handle, WM_SYSCOMMAND, shift ? SC_PREVWINDOW : SC_NEXTWINDOW, 0);
+        else if (wParam == VK_TAB)
+            user::SwitchWindow(top->handle, shift);
         return 0;
+    }
     case WM_SYSCHAR:
         if (wParam == ' ') {
             Window* top = user::TopLevelOf(hwnd);

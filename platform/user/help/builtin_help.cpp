@@ -1,5 +1,5 @@
 // The platform's own help files, built into the program so that they are always there.
-#include "user/dialog/help_locate.h"
+#include "user/help/help_locate.h"
 
 #include "kernel/ansi_case.h"
 
@@ -22,19 +22,23 @@ ends only when the password is typed; anything else brings up the password
 prompt, and the saver keeps running until the right password is given.
 
 Setting a password
+
 When no password is set yet, type the new password in New Password and again in
 Retype New Password, then choose OK. The two must be the same; letter case does
 not matter. OK stays unavailable until New Password holds text.
 
 Changing a password
+
 Type the current password in Old Password. New Password and Retype New Password
 become available; type the new password in both and choose OK.
 
 Removing a password
+
 Type the current password in Old Password, leave New Password and Retype New
 Password empty, and choose OK. The saver then has no password to ask for.
 
 Turning protection on and off
+
 The password only guards the screen while Password Protected is checked in the
 screen saver's setup dialog. Setting or changing the password does not change
 that box.

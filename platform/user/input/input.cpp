@@ -57,6 +57,13 @@ void Key(const backend::Event& e) {
     else
         ctrlHeld = (e.modifiers & backend::ModCtrl) != 0;
     State& s = S();
+    if (!up && e.vk == VK_ESCAPE && (e.modifiers & backend::ModCtrl) &&
+        !(e.modifiers & backend::ModAlt)) {
+        // Ctrl+Esc asks for the task list: a command to the active window, not a key, so a
+        // dialog does not take it for Esc.
+        if (Find(s.active)) PostMessage(s.active, WM_SYSCOMMAND, SC_TASKLIST, 0);
+        return;
+    }
     HWND target = Find(s.focus) ? s.focus : 0;
     bool system = (e.modifiers & backend::ModAlt) || e.vk == VK_MENU || e.vk == VK_F10;
     if (!target) {
@@ -289,6 +296,12 @@ void HandleBackendEvent(const backend::Event& e) {
             bool changed = w->surface->refresh();
             if (changed || e.contentsLost || !w->surface->exposed()) InvalidateFrame(*w);
         }
+        break;
+    case EventType::Resized:
+        // The host of the window (a window manager, a screen-saver host) gave it a new
+        // size: the window takes it on as if moved there, and paints anew.
+        if (Window* w = WindowOfNative(e.window))
+            MoveWindow(w->handle, w->x, w->y, e.width, e.height, TRUE);
         break;
     case EventType::Quit:
         PostQuitMessage(0);

@@ -1,7 +1,7 @@
-#include "user/controls/text_draw.h"
+#include "user/look/text_draw.h"
 
 #include "user/controls/controls.h"
-#include "user/controls/look.h"
+#include "user/look/look.h"
 
 namespace user::controls {
 

@@ -4,7 +4,7 @@
 // passes a message on with DefHookProc and the address where it keeps that link. When
 // a hook in the middle of the chain is removed, a hook still holding it as its link is
 // pointed past it the next time it calls DefHookProc.
-#include "user/message_filter.h"
+#include "user/message/message_filter.h"
 #include "user/user_state.h"
 
 #include <algorithm>

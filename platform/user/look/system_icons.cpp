@@ -2,7 +2,7 @@
 // stop sign (IDI_HAND), a yellow disc with "!" (IDI_EXCLAMATION), white discs with a
 // blue "i" (IDI_ASTERISK) and a green "?" (IDI_QUESTION), and a plain application
 // window (IDI_APPLICATION). Each is 32 x 32 with a mask.
-#include "user/system_icons.h"
+#include "user/look/system_icons.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "user/dialog/help_file.h"
+#include "user/help/help_file.h"
 
 #include "kernel/ansi_case.h"
 

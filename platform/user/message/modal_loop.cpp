@@ -1,4 +1,4 @@
-#include "user/message_filter.h"
+#include "user/message/message_filter.h"
 #include "user/user_state.h"
 
 namespace user {

@@ -1,4 +1,4 @@
-#include "user/dialog/help_locate.h"
+#include "user/help/help_locate.h"
 
 #include "kernel/ansi_case.h"
 #include "kernel/settings_directory.h"

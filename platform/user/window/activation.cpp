@@ -80,6 +80,21 @@ void ActivateAnother(HWND leaving) {
     Activate(next, WA_ACTIVE, true);
 }
 
+bool SwitchWindow(HWND from, bool previous) {
+    std::vector<HWND> tops = S().topLevels;
+    int count = int(tops.size());
+    int start = 0;
+    for (int i = 0; i < count; ++i)
+        if (tops[size_t(i)] == from) start = i;
+    for (int step = 1; step < count; ++step) {
+        int index = previous ? (start - step + count) % count : (start + step) % count;
+        Window* w = Find(tops[size_t(index)]);
+        if (!w || w->handle == from || !CanTakeActivation(*w)) continue;
+        return Activate(w->handle, WA_ACTIVE, false) && S().active == w->handle;
+    }
+    return false;
+}
+
 void ForgetInputState(HWND hwnd) {
     State& s = S();
     if (IsWithin(s.focus, hwnd)) {

@@ -1,5 +1,5 @@
 // Drawing helpers of the Windows 3.1 look, over the platform's GDI calls.
-#include "user/controls/look.h"
+#include "user/look/look.h"
 
 #include <map>
 #include <tuple>

@@ -1,6 +1,6 @@
 // Window attributes: words, longs, procedure, parent, text.
 #include "user/user_state.h"
-#include "user/window_proc.h"
+#include "user/window/window_proc.h"
 
 #include <cstring>
 #include <vector>

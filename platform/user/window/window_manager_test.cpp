@@ -1,5 +1,5 @@
 // The window manager through its C-style interface, on the headless backend.
-#include "user/message_filter.h"
+#include "user/message/message_filter.h"
 #include "user/platform_reset.h"
 #include "win16.h"
 
@@ -367,6 +367,58 @@ TEST_F(WindowManager, ActivationFollowsNewWindowsUnlessTheActiveOneRefuses) {
     answer = nullptr;
     EXPECT_EQ(SetActiveWindow(third), first);
     EXPECT_EQ(GetActiveWindow(), third);
+}
+
+TEST_F(WindowManager, KeyboardWindowCommands) {
+    HWND first = Popup();
+    HWND second = Popup();
+    Pump();
+    ASSERT_EQ(GetActiveWindow(), second);
+    auto commands = [](HWND hwnd) {
+        std::vector<WPARAM> list;
+        for (const Logged& l : logged)
+            if (l.hwnd == hwnd && l.message == WM_SYSCOMMAND) list.push_back(l.wParam);
+        return list;
+    };
+
+    // Alt+F4, Alt+Esc, Alt+Shift+Esc and Ctrl+Esc are commands to the active window; Ctrl+Esc
+    // is not an Esc key at all.
+    logged.clear();
+    answer = [](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+        return message == WM_SYSCOMMAND ? 0 : kDefault; // swallowed: nothing switches
+    };
+    headless->key(VK_F4, backend::ModAlt);
+    headless->key(VK_ESCAPE, backend::ModAlt);
+    headless->keyDown(VK_SHIFT, backend::ModAlt | backend::ModShift);
+    headless->key(VK_ESCAPE, backend::ModAlt | backend::ModShift);
+    headless->keyUp(VK_SHIFT, backend::ModAlt);
+    headless->key(VK_ESCAPE, backend::ModCtrl);
+    Pump();
+    EXPECT_EQ(commands(second),
+              (std::vector<WPARAM>{SC_CLOSE, SC_NEXTWINDOW, SC_PREVWINDOW, SC_TASKLIST}));
+    EXPECT_TRUE(MessagesOf(second, {WM_CHAR}).empty());
+    answer = nullptr;
+
+    // By default Alt+Esc and Alt+Tab switch to the other window, unless the active one
+    // refuses to let the activation go.
+    headless->key(VK_ESCAPE, backend::ModAlt);
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), first);
+    headless->key(VK_TAB, backend::ModAlt);
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), second);
+    answer = RefuseDeactivation;
+    headless->key(VK_TAB, backend::ModAlt);
+    headless->key(VK_ESCAPE, backend::ModAlt);
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), second);
+    answer = nullptr;
+
+    // A disabled window is not switched to.
+    EnableWindow(first, FALSE);
+    headless->key(VK_TAB, backend::ModAlt);
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), second);
 }
 
 TEST_F(WindowManager, LosingTheDesktopFocusDeactivatesUnlessFocusMovesToAnotherOfOurWindows) {

@@ -7,12 +7,12 @@
 
 #include "kernel/ansi_case.h"
 #include "user/controls/controls.h"
-#include "user/controls/look.h"
-#include "user/controls/paint_scope.h"
-#include "user/controls/text_draw.h"
-#include "user/dialog/help_file.h"
-#include "user/dialog/help_locate.h"
-#include "user/dialog/help_viewer.h"
+#include "user/look/look.h"
+#include "user/look/paint_scope.h"
+#include "user/look/text_draw.h"
+#include "user/help/help_file.h"
+#include "user/help/help_locate.h"
+#include "user/help/help_viewer.h"
 #include "user/nonclient/nonclient.h"
 #include "user/nonclient/system_menu.h"
 

@@ -1,4 +1,4 @@
-#include "user/window.h"
+#include "user/window/window.h"
 
 #include "gdi/surface.h"
 #include "user/nonclient/nonclient.h"
