@@ -1,27 +1,27 @@
-# The saver's own code: one library per subsystem.
+# The saver's own code, host/, animation/, settings/ and password/, as one library: the
+# parts of one program call one another (the saver window's procedure is the
+# animation's, and it hands every message on to the host's wake-up rules). It sees the
+# platform through win16.h alone.
 set(ZANDORINE_SAVER_PARTS host animation settings password)
+set(saver_sources)
 foreach(part IN LISTS ZANDORINE_SAVER_PARTS)
     zandorine_sources(sources ${PROJECT_SOURCE_DIR}/${part})
-    if(NOT sources)
-        set(sources ${PROJECT_SOURCE_DIR}/platform/empty.cpp)
-    endif()
-    add_library(saver_${part} STATIC ${sources})
-    target_include_directories(saver_${part} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(saver_${part} PUBLIC win16_headers)
+    list(APPEND saver_sources ${sources})
 endforeach()
+add_library(saver_code STATIC ${saver_sources})
+target_include_directories(saver_code PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(saver_code PUBLIC platform)
 
-# The saver's libraries are linked in the platform's link group (platform/CMakeLists.txt).
+# The saver as a program has it: its code, the module's resources and its export table.
 add_library(saver INTERFACE)
-target_link_libraries(saver INTERFACE platform)
-if(TARGET zandrin_resources)
-    target_link_libraries(saver INTERFACE zandrin_resources)
-endif()
+target_link_libraries(saver INTERFACE saver_code zandrin_resources zandrin_exports)
 
-if(TARGET platform_startup)
-    add_executable(zandrin $<TARGET_OBJECTS:platform_startup>)
-    target_link_libraries(zandrin PRIVATE saver platform)
-endif()
+# The program: the start-up, bound here to the saver's WinMain, as a program's entry is.
+add_executable(zandrin ${PROJECT_SOURCE_DIR}/platform/kernel/startup_main.cpp
+                       $<TARGET_OBJECTS:platform_startup>)
+target_link_libraries(zandrin PRIVATE saver)
 
 foreach(part IN LISTS ZANDORINE_SAVER_PARTS)
-    zandorine_tests(saver_${part}_tests ${PROJECT_SOURCE_DIR}/${part} saver)
+    zandorine_tests(saver_${part}_tests ${PROJECT_SOURCE_DIR}/${part} saver platform_startup
+                    platform_testing)
 endforeach()

@@ -1,6 +1,6 @@
 // The platform's cost of one saver tick at 1920 x 1080: a DC, three new pens, 24 long
 // lines, the DC released and the changes presented.
-#include "user/platform_reset.h"
+#include "testing/platform_reset.h"
 #include "win16.h"
 
 #include <benchmark/benchmark.h>
@@ -15,7 +15,7 @@ void BM_DrawTick(benchmark::State& state) {
     backend::headless::Options options;
     options.screenWidth = 1920;
     options.screenHeight = 1080;
-    user::ResetPlatform(options);
+    platform_testing::ResetPlatform(options);
     WNDCLASS wc{};
     wc.lpfnWndProc = Proc;
     wc.lpszClassName = "Bench";
@@ -60,7 +60,7 @@ void BM_DrawTick(benchmark::State& state) {
     for (HPEN p : pens)
         DeleteObject(p);
     DeleteObject(erase);
-    user::ResetPlatform();
+    platform_testing::ResetPlatform();
 }
 BENCHMARK(BM_DrawTick);
 

@@ -3,9 +3,8 @@
 #include "support/module_run.h"
 
 #include "animation/saver_window_proc.h"
-#include "gdi/dc.h"
-#include "gdi/objects.h"
 #include "kernel/memory_stats.h"
+#include "testing/object_counts.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +19,10 @@ constexpr long MeasureAt = 100;
 constexpr long LastTick = 1000000;
 
 std::string Counters() {
-    return "pens " + std::to_string(gdi::LiveObjects(gdi::Kind::Pen)) + " brushes " +
-           std::to_string(gdi::LiveObjects(gdi::Kind::Brush)) + " palettes " +
-           std::to_string(gdi::LiveObjects(gdi::Kind::Palette)) + " dcs " +
-           std::to_string(gdi::LiveDCs()) + " local bytes " +
-           std::to_string(kernel::LocalMemoryUsage().liveBytes) + " blocks " +
+    platform_testing::ObjectCounts live = platform_testing::LiveObjectCounts();
+    return "pens " + std::to_string(live.pens) + " brushes " + std::to_string(live.brushes) +
+           " palettes " + std::to_string(live.palettes) + " dcs " + std::to_string(live.dcs) +
+           " local bytes " + std::to_string(kernel::LocalMemoryUsage().liveBytes) + " blocks " +
            std::to_string(kernel::LocalMemoryUsage().liveBlocks);
 }
 

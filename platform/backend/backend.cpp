@@ -2,22 +2,13 @@
 #include "backend/backend.h"
 
 #include "backend/headless/headless_backend.h"
+#include "backend/sdl/sdl_backend.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#if __has_include("backend/sdl/sdl_backend.h")
-#include "backend/sdl/sdl_backend.h"
-#define ZANDORINE_HAVE_SDL_BACKEND 1
-#endif
-
 namespace backend {
-
-#if !ZANDORINE_HAVE_SDL_BACKEND
-// A tree without the SDL backend still links; the headless backend stands in.
-std::unique_ptr<Backend> createSdlBackend(const DisplayTarget& target) __attribute__((weak));
-#endif
 
 namespace {
 std::unique_ptr<Backend>& Slot() {
@@ -28,9 +19,12 @@ std::unique_ptr<Backend>& Slot() {
 
 Backend& current() {
     auto& slot = Slot();
-    // Code that runs before the start-up installs a backend (unit tests of the platform)
-    // gets a headless one of the default size.
-    if (!slot) slot = std::make_unique<headless::HeadlessBackend>();
+    // Every program installs its backend before the platform runs: the start-up for the
+    // module, the test support for tests. Reaching here without one is a broken program.
+    if (!slot) {
+        std::fputs("zandorine: the platform was used before a backend was installed\n", stderr);
+        std::abort();
+    }
     return *slot;
 }
 
@@ -48,7 +42,6 @@ std::unique_ptr<Backend> createFromEnvironment(const DisplayTarget& target) {
         return std::make_unique<headless::HeadlessBackend>();
     if (name && *name && std::strcmp(name, "sdl") != 0)
         std::fprintf(stderr, "zandorine: unknown ZANDORINE_BACKEND \"%s\", using sdl\n", name);
-#if ZANDORINE_HAVE_SDL_BACKEND
     if (auto sdl = createSdlBackend(target)) return sdl;
     // A window to draw into that cannot be opened is the caller's failure to report.
     if (target.kind != DisplayTarget::Kind::Screen) return nullptr;
@@ -57,12 +50,6 @@ std::unique_ptr<Backend> createFromEnvironment(const DisplayTarget& target) {
     auto none = std::make_unique<headless::HeadlessBackend>();
     none->requestQuit();
     return none;
-#else
-    if (createSdlBackend)
-        if (auto sdl = createSdlBackend(target)) return sdl;
-    std::fprintf(stderr, "zandorine: built without the SDL backend, running headless\n");
-    return std::make_unique<headless::HeadlessBackend>();
-#endif
 }
 
 } // namespace backend

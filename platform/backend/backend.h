@@ -161,7 +161,8 @@ class Backend {
     virtual bool audioPlaying() = 0;
 };
 
-// The process-wide backend. The start-up installs it before WinMain runs.
+// The process-wide backend. The start-up installs it before WinMain runs, test support
+// before a test; current() stops the program when none was installed.
 Backend& current();
 void install(std::unique_ptr<Backend> backend);
 bool installed();

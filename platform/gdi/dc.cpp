@@ -3,15 +3,15 @@
 #include "gdi/font/font_face.h"
 #include "gdi/objects.h"
 #include "gdi/surface.h"
-#include "user/window/draw_target.h"
+#include "gdi/window_dc.h"
 #include "kernel/handle_table.h"
 
 namespace gdi {
 
 namespace {
 
-user::HandleTable<DeviceContext>& DCs() {
-    static user::HandleTable<DeviceContext> table{0x6000, 0x1000};
+kernel::HandleTable<DeviceContext>& DCs() {
+    static kernel::HandleTable<DeviceContext> table{kernel::HandleKind::DeviceContext};
     return table;
 }
 
@@ -26,17 +26,15 @@ void HoldAll(const DcState& s, int delta) {
     Hold(s.palette, delta);
 }
 
-HDC NewDC(HWND hwnd, bool wholeWindow) {
+} // namespace
+
+HDC CreateDeviceContext(HWND hwnd, Surface* surface, int originX, int originY, const Rect& clip) {
     DeviceContext dc;
     dc.hwnd = hwnd;
-    if (hwnd) {
-        user::DrawTarget target;
-        if (!user::GetDrawTarget(hwnd, wholeWindow, target)) return 0;
-        dc.surface = target.surface;
-        dc.originX = target.originX;
-        dc.originY = target.originY;
-        dc.state.clip = target.clip;
-    }
+    dc.surface = surface;
+    dc.originX = originX;
+    dc.originY = originY;
+    dc.state.clip = clip;
     dc.state.pen = Stock(BLACK_PEN);
     dc.state.brush = Stock(WHITE_BRUSH);
     dc.state.font = Stock(SYSTEM_FONT);
@@ -48,7 +46,15 @@ HDC NewDC(HWND hwnd, bool wholeWindow) {
     return handle;
 }
 
-} // namespace
+int DeleteDeviceContext(HDC handle) {
+    DeviceContext* dc = FindDC(handle);
+    if (!dc) return 0;
+    HoldAll(dc->state, -1);
+    for (const DcState& saved : dc->saved)
+        HoldAll(saved, -1);
+    DCs().remove(handle);
+    return 1;
+}
 
 DeviceContext* FindDC(HDC dc) {
     return DCs().get(dc);
@@ -78,25 +84,6 @@ size_t LiveDCs() {
 using gdi::DeviceContext;
 using gdi::Kind;
 using gdi::Object;
-
-HDC GetDC(HWND hwnd) {
-    return gdi::NewDC(hwnd, false);
-}
-
-HDC GetWindowDC(HWND hwnd) {
-    return gdi::NewDC(hwnd, true);
-}
-
-int ReleaseDC(HWND hwnd, HDC handle) {
-    (void)hwnd;
-    DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc) return 0;
-    gdi::HoldAll(dc->state, -1);
-    for (const gdi::DcState& saved : dc->saved)
-        gdi::HoldAll(saved, -1);
-    gdi::DCs().remove(handle);
-    return 1;
-}
 
 HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     DeviceContext* dc = gdi::FindDC(handle);

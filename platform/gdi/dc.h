@@ -64,8 +64,6 @@ inline DWORD ExchangePoint(HDC handle, int DcState::*x, int DcState::*y, int new
 }
 // The face of the DC's font.
 const FontFace& SelectedFace(const DeviceContext& dc);
-// Forgets a surface that goes away: DCs still out on it draw nothing from now on.
-void DetachSurface(Surface* surface);
 // Live device contexts (GetDC without ReleaseDC), for leak checks.
 size_t LiveDCs();
 

@@ -1,7 +1,7 @@
 // GDI through its C-style interface, drawing into headless windows.
-#include "gdi/object_counts.h"
+#include "testing/object_counts.h"
 #include "gdi/tile_map.h"
-#include "user/platform_reset.h"
+#include "testing/platform_reset.h"
 #include "win16.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ LRESULT CALLBACK PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 class Gdi : public ::testing::Test {
   protected:
     void SetUp() override {
-        headless = &user::ResetPlatform();
+        headless = &platform_testing::ResetPlatform();
         WNDCLASS wc{};
         wc.lpfnWndProc = PlainProc;
         wc.hbrBackground = GetStockObject(BLACK_BRUSH);
@@ -28,7 +28,7 @@ class Gdi : public ::testing::Test {
         ASSERT_TRUE(window);
         native = headless->windows().back().id;
     }
-    void TearDown() override { user::ResetPlatform(); }
+    void TearDown() override { platform_testing::ResetPlatform(); }
 
     uint32_t Pixel(int x, int y) {
         auto fb = headless->framebuffer(native);
@@ -72,7 +72,7 @@ TEST_F(Gdi, DcComesWithTheDefaultPenAndSelectObjectReturnsThePrevious) {
 }
 
 TEST_F(Gdi, ObjectCountsReturnToTheStartAfterCreateAndDelete) {
-    auto before = gdi::LiveObjectCounts();
+    auto before = platform_testing::LiveObjectCounts();
     for (int i = 0; i < 1000; ++i) {
         HDC dc = GetDC(window);
         HPEN pen = CreatePen(PS_SOLID, 1, RGB(i & 255, 0, 0));
@@ -84,10 +84,10 @@ TEST_F(Gdi, ObjectCountsReturnToTheStartAfterCreateAndDelete) {
         DeleteObject(pen);
     }
     HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
-    auto during = gdi::LiveObjectCounts();
+    auto during = platform_testing::LiveObjectCounts();
     EXPECT_EQ(during.brushes, before.brushes + 1);
     DeleteObject(brush);
-    auto after = gdi::LiveObjectCounts();
+    auto after = platform_testing::LiveObjectCounts();
     EXPECT_EQ(after.pens, before.pens);
     EXPECT_EQ(after.brushes, before.brushes);
     EXPECT_EQ(after.dcs, before.dcs);
@@ -164,7 +164,7 @@ class ServerDrawn : public ::testing::Test {
     void SetUp() override {
         backend::headless::Options options;
         options.serverDrawing = true;
-        headless = &user::ResetPlatform(options);
+        headless = &platform_testing::ResetPlatform(options);
         WNDCLASS wc{};
         wc.lpfnWndProc = CountingProc;
         wc.lpszClassName = "Lines";
@@ -175,7 +175,7 @@ class ServerDrawn : public ::testing::Test {
         native = headless->windows().back().id;
         Pump();
     }
-    void TearDown() override { user::ResetPlatform(); }
+    void TearDown() override { platform_testing::ResetPlatform(); }
 
     void Pump() {
         MSG msg;

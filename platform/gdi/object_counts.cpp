@@ -3,10 +3,6 @@
 #include "gdi/dc.h"
 #include "gdi/objects.h"
 
-namespace user {
-size_t LiveWindows();
-}
-
 namespace gdi {
 
 ObjectCounts LiveObjectCounts() {
@@ -17,7 +13,6 @@ ObjectCounts LiveObjectCounts() {
     c.palettes = LiveObjects(Kind::Palette);
     c.icons = LiveObjects(Kind::Icon);
     c.dcs = LiveDCs();
-    c.windows = user::LiveWindows();
     return c;
 }
 

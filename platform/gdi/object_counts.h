@@ -1,4 +1,4 @@
-// How many platform objects are alive, for leak checks in tests.
+// How many GDI objects are alive, for leak checks.
 #pragma once
 
 #include <cstddef>
@@ -7,8 +7,7 @@ namespace gdi {
 
 struct ObjectCounts {
     size_t pens = 0, brushes = 0, fonts = 0, palettes = 0, icons = 0; // stock objects not counted
-    size_t dcs = 0;     // device contexts not yet released
-    size_t windows = 0; // windows not yet destroyed
+    size_t dcs = 0; // device contexts not yet released
 };
 
 ObjectCounts LiveObjectCounts();

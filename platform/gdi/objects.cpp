@@ -9,7 +9,7 @@ namespace gdi {
 namespace {
 
 struct Table {
-    user::HandleTable<Object> objects{0x2000, 0x4000};
+    kernel::HandleTable<Object> objects{kernel::HandleKind::GdiObject};
     std::array<HGDIOBJ, DEFAULT_PALETTE + 1> stock{};
     std::array<size_t, 6> liveByKind{};
 

@@ -1,24 +1,85 @@
-// A table of objects reached through 16-bit handles.
+// 16-bit handles: the range of values of each kind, and a table of objects reached
+// through them.
 //
-// Each kind of object (windows, GDI objects, device contexts) has a table of its own
-// with a range of handle values of its own, so a handle of the wrong kind is never
-// mistaken for a live object. Freed slots are reused in the order they were freed,
-// which keeps a just-freed handle dead for as long as possible. Slots live in one
-// vector that never shrinks, so steady create/delete cycles allocate nothing.
+// Each kind of handle (windows, GDI objects, device contexts, resources, memory blocks,
+// ...) takes its values from a range of its own, and no two ranges overlap, so a handle of
+// the wrong kind is never mistaken for a live object. A table hands out the handles of
+// one kind. Freed slots are reused in the order they were freed, which keeps a just-freed
+// handle dead for as long as possible. Slots live in one vector that never shrinks, so
+// steady create/delete cycles allocate nothing.
 #pragma once
 
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
-namespace user {
+namespace kernel {
+
+enum class HandleKind {
+    Window,         // HWND
+    Instance,       // HINSTANCE, HMODULE: the program's one module
+    GdiObject,      // HPEN, HBRUSH, HFONT, HPALETTE, HICON
+    FoundResource,  // HRSRC
+    LoadedResource, // HGLOBAL of a loaded resource
+    DeviceContext,  // HDC
+    Menu,           // HMENU
+    Cursor,         // HCURSOR
+    LocalMemory,    // HLOCAL
+};
+
+struct HandleRange {
+    HandleKind kind;
+    uint16_t first;
+    uint16_t count;
+    constexpr uint32_t end() const { return uint32_t(first) + count; } // one past the last
+    constexpr bool holds(uint32_t handle) const { return handle >= first && handle < end(); }
+};
+
+// In ascending order. 0 is no handle; 1 to 0xFF are the brushes a window class names by
+// system colour (COLOR_x + 1); 0xFFFF is left out, as it reads as -1.
+inline constexpr std::array<HandleRange, 9> HandleRanges = {{
+    {HandleKind::Window, 0x0100, 0x0F00},
+    {HandleKind::Instance, 0x1000, 0x0100},
+    {HandleKind::GdiObject, 0x2000, 0x2000},
+    {HandleKind::FoundResource, 0x4000, 0x1000},
+    {HandleKind::LoadedResource, 0x5000, 0x1000},
+    {HandleKind::DeviceContext, 0x6000, 0x1000},
+    {HandleKind::Menu, 0x7E00, 0x0100},
+    {HandleKind::Cursor, 0x7F00, 0x0100},
+    {HandleKind::LocalMemory, 0x8000, 0x7FFF},
+}};
+
+constexpr HandleRange RangeOf(HandleKind kind) {
+    for (const HandleRange& range : HandleRanges)
+        if (range.kind == kind) return range;
+    return HandleRange{kind, 0, 0};
+}
+
+// The kind whose range holds `handle`; nothing for 0, the colour brushes and the gaps.
+constexpr std::optional<HandleKind> KindOfHandle(uint32_t handle) {
+    for (const HandleRange& range : HandleRanges)
+        if (range.holds(handle)) return range.kind;
+    return std::nullopt;
+}
+
+constexpr bool HandleRangesAreDisjoint() {
+    for (size_t i = 0; i < HandleRanges.size(); ++i) {
+        if (HandleRanges[i].first < 0x100 || HandleRanges[i].end() > 0xFFFF) return false;
+        if (i > 0 && HandleRanges[i].first < HandleRanges[i - 1].end()) return false;
+    }
+    return true;
+}
+static_assert(HandleRangesAreDisjoint(), "handle ranges overlap or leave their bounds");
 
 template <class T> class HandleTable {
   public:
-    // Handles first .. first + capacity - 1.
-    HandleTable(uint16_t first, uint16_t capacity) : first_(first), capacity_(capacity) {
-        assert(uint32_t(first) + capacity <= 0x10000u && first != 0);
+    // The handles of `kind`, all of its range.
+    explicit HandleTable(HandleKind kind)
+        : first_(RangeOf(kind).first), capacity_(RangeOf(kind).count) {
+        assert(capacity_ > 0);
     }
 
     // A new handle holding `value`, or 0 when the table is full.
@@ -88,4 +149,4 @@ template <class T> class HandleTable {
     size_t live_ = 0;
 };
 
-} // namespace user
+} // namespace kernel

@@ -6,6 +6,7 @@
 // zeroed is filled with 0xCC, so code that forgets LMEM_ZEROINIT shows it.
 #include "win16.h"
 
+#include "kernel/handle_table.h"
 #include "kernel/memory_stats.h"
 
 #include <cstring>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+constexpr kernel::HandleRange Range = kernel::RangeOf(kernel::HandleKind::LocalMemory);
 
 struct Block {
     std::unique_ptr<uint8_t[]> bytes;
@@ -32,12 +35,14 @@ class LocalHeap {
         block.locks = 0;
         stats_.liveBytes += size;
         ++stats_.liveBlocks;
-        return static_cast<HLOCAL>(index);
+        return static_cast<HLOCAL>(Range.first + index - 1);
     }
 
     Block* Find(HLOCAL handle) {
-        if (handle == 0 || handle >= slots_.size() || !slots_[handle].bytes) return nullptr;
-        return &slots_[handle];
+        if (!Range.holds(handle)) return nullptr;
+        size_t index = size_t(handle - Range.first) + 1;
+        if (index >= slots_.size() || !slots_[index].bytes) return nullptr;
+        return &slots_[index];
     }
 
     bool Free(HLOCAL handle) {
@@ -46,14 +51,14 @@ class LocalHeap {
         stats_.liveBytes -= block->size;
         --stats_.liveBlocks;
         block->bytes.reset();
-        freeSlots_.push_back(handle);
+        freeSlots_.push_back(size_t(handle - Range.first) + 1);
         return true;
     }
 
     kernel::LocalMemoryStats Stats() const { return stats_; }
 
   private:
-    // A free table index; 0 is never a handle, and the table ends at 0xFFFF.
+    // A free table index from 1 on (slot 0 is never used), 0 when the range is full.
     size_t FreeSlot() {
         if (!freeSlots_.empty()) {
             size_t index = freeSlots_.back();
@@ -61,7 +66,7 @@ class LocalHeap {
             return index;
         }
         if (slots_.empty()) slots_.emplace_back();
-        if (slots_.size() > 0xFFFF) return 0;
+        if (slots_.size() > Range.count) return 0;
         slots_.emplace_back();
         return slots_.size() - 1;
     }

@@ -1,10 +1,11 @@
+#include "kernel/handle_table.h"
 #include "kernel/startup.h"
 
 namespace kernel {
 
-// Any non-zero 16-bit value serves; this one is easy to spot in a trace.
+// The first of the instance range; easy to spot in a trace.
 HINSTANCE ModuleInstance() {
-    return 0x1000;
+    return RangeOf(HandleKind::Instance).first;
 }
 
 } // namespace kernel

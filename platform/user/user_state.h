@@ -21,7 +21,7 @@ struct Timer {
 };
 
 struct State {
-    HandleTable<std::unique_ptr<Window>> windows{0x0100, 0x1F00};
+    kernel::HandleTable<std::unique_ptr<Window>> windows{kernel::HandleKind::Window};
     std::vector<HWND> topLevels; // in creation order
     std::vector<std::shared_ptr<WindowClass>> classes;
 
@@ -59,8 +59,5 @@ struct State {
 };
 
 State& S();
-
-// Puts the window manager back to its starting state (all windows destroyed first).
-void ResetState();
 
 } // namespace user

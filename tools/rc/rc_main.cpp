@@ -1,10 +1,12 @@
 // zrc: the module's resource compiler.
 //
 //   zrc SCRIPT.rc --def MODULE.def --source OUT.cpp [--image OUT.res]
-//       [--exports-header HEADER.h] [--depfile OUT.d] [-I DIR]...
+//       [--exports-header HEADER.h] [--exports-source OUT.cpp] [--depfile OUT.d] [-I DIR]...
 //
 // Compiles the resource script and the module definition into one module
 // image; writes it as a generated C++ file (and, with --image, as raw bytes).
+// The export table goes into the same file, or with --exports-source into a
+// file of its own.
 // With --depfile it also writes, in make's syntax, every file that the output
 // depends on, so the build runs the compiler again when any of them changes.
 // Errors are printed as "file:line: error: message"; the exit code is then 1
@@ -23,7 +25,8 @@ namespace {
 int Usage(const char* message) {
     std::cerr << "zrc: " << message << "\n"
               << "usage: zrc SCRIPT.rc --def MODULE.def --source OUT.cpp [--image OUT.res]"
-                 " [--exports-header HEADER.h] [--depfile OUT.d] [-I DIR]...\n";
+                 " [--exports-header HEADER.h] [--exports-source OUT.cpp] [--depfile OUT.d]"
+                 " [-I DIR]...\n";
     return 2;
 }
 
@@ -66,7 +69,7 @@ std::string Depfile(const std::filesystem::path& target,
 } // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path script, definitionFile, sourceOut, imageOut, depfileOut;
+    std::filesystem::path script, definitionFile, sourceOut, exportsOut, imageOut, depfileOut;
     std::string exportsHeader;
     rc::ScriptOptions options;
     for (int i = 1; i < argc; ++i) {
@@ -82,6 +85,8 @@ int main(int argc, char** argv) {
             definitionFile = value("--def");
         else if (arg == "--source")
             sourceOut = value("--source");
+        else if (arg == "--exports-source")
+            exportsOut = value("--exports-source");
         else if (arg == "--image")
             imageOut = value("--image");
         else if (arg == "--depfile")
@@ -118,7 +123,10 @@ int main(int argc, char** argv) {
         std::string names =
             script.filename().string() + " and " + definitionFile.filename().string();
         if (!imageOut.empty()) WriteFile(imageOut, std::string(image.begin(), image.end()));
-        WriteFile(sourceOut, rc::GeneratedSource(image, definition, exportsHeader, names));
+        WriteFile(sourceOut,
+                  rc::GeneratedSource(image, definition, exportsHeader, names, exportsOut.empty()));
+        if (!exportsOut.empty())
+            WriteFile(exportsOut, rc::GeneratedExportsSource(definition, exportsHeader, names));
         if (!depfileOut.empty()) WriteFile(depfileOut, Depfile(sourceOut, filesRead));
     } catch (const rc::CompileError& error) {
         std::cerr << error.describe() << "\n";

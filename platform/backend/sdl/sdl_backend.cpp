@@ -15,6 +15,8 @@
 #include "backend/sdl/x11_error_trap.h"
 #include "backend/sdl/wait_set.h"
 #include "backend/sdl/x11_drawing.h"
+#include "backend/sdl/x11_screen.h"
+#include "backend/sdl/x11_screen_guard.h"
 #include "backend/sdl/x11_window.h"
 
 #include <SDL.h>
@@ -58,10 +60,14 @@ struct NativeWindow {
 
 class SdlBackend final : public Backend {
   public:
-    explicit SdlBackend(sdl::HostedWindow hosted) : hosted_(hosted) { SDL_StartTextInput(); }
+    SdlBackend(sdl::HostedWindow hosted, std::unique_ptr<sdl::X11Screen> screen)
+        : hosted_(hosted), screen_(std::move(screen)) {
+        SDL_StartTextInput();
+    }
 
     ~SdlBackend() override {
         audio_.reset(); // stops the sound at once and closes the device
+        guard_.reset();
         for (auto& [id, native] : windows_) {
             native.drawing.reset();
             SDL_DestroyWindow(native.window);
@@ -99,6 +105,7 @@ class SdlBackend final : public Backend {
     bool waitEvent(Event& out, uint32_t deadlineMs) override;
     void cursorPos(int& x, int& y) override {
         x = y = 0;
+        if (screen_ && screen_->pointer(x, y)) return;
         SDL_GetGlobalMouseState(&x, &y);
     }
     void setCursorPos(int x, int y) override { SDL_WarpMouseGlobal(x, y); }
@@ -124,6 +131,10 @@ class SdlBackend final : public Backend {
     SDL_Rect displayBounds();
     SDL_Rect screenBounds();
     NativeWindowId adoptHostedWindow();
+    bool holdScreen(NativeWindowId id, NativeWindow& native);
+    void releaseScreen();
+    void updatePopups();
+    void coverScreen(int width, int height);
     void focus(NativeWindow& native);
     void focusTopmostVisible();
     bool topmostVisible() const;
@@ -155,10 +166,16 @@ class SdlBackend final : public Backend {
     // The host's window until the program's first window covering the screen takes it.
     sdl::HostedWindow hosted_;
     NativeWindowId hostedId_ = 0;
+    std::unique_ptr<sdl::X11Screen> screen_; // null on other video drivers
+    // While the saver window is shown on X11: its grabs, stacking and focus.
+    std::unique_ptr<sdl::X11ScreenGuard> guard_;
+    NativeWindowId guarded_ = 0;
 };
 
+// The whole X screen, every monitor of it; elsewhere SDL's first display.
 SDL_Rect SdlBackend::displayBounds() {
     SDL_Rect bounds{0, 0, 640, 480};
+    if (screen_ && screen_->size(bounds.w, bounds.h)) return bounds;
     SDL_GetDisplayBounds(0, &bounds);
     return bounds;
 }
@@ -223,6 +240,7 @@ NativeWindowId SdlBackend::createWindow(const NativeWindowSpec& spec) {
     SDL_Window* window = SDL_CreateWindow(AnsiToUtf8(spec.title).c_str(), spec.x, spec.y,
                                           spec.width, spec.height, flags);
     if (!window) return 0;
+    if (guard_) guard_->watchRoot();
 
     const NativeWindowId id = nextId_++;
     NativeWindow& native = windows_[id];
@@ -274,13 +292,15 @@ void SdlBackend::destroyWindow(NativeWindowId id) {
     NativeWindow* native = find(id);
     if (!native) return;
     const bool hadFocus = focused_ == id;
+    if (id == guarded_) releaseScreen();
+    std::erase(stacking_, id);
+    updatePopups(); // before the window goes, so its unmapping is no surprise
     bySdlId_.erase(SDL_GetWindowID(native->window));
     native->drawing.reset();
     // SDL leaves a foreign X window itself in place.
     SDL_DestroyWindow(native->window);
     if (id == hostedId_) hostedId_ = 0;
     windows_.erase(id);
-    std::erase(stacking_, id);
     if (hadFocus) focused_ = 0;
     // As a window manager would, hand the keyboard to the window below (the saver
     // window after its password prompt, which then grabs input again).
@@ -316,6 +336,8 @@ void SdlBackend::showWindow(NativeWindowId id, bool visible) {
         return;
     }
     if (!visible) {
+        if (id == guarded_) releaseScreen();
+        updatePopups();
         SDL_HideWindow(native->window);
         if (focused_ == id) {
             focused_ = 0;
@@ -323,19 +345,73 @@ void SdlBackend::showWindow(NativeWindowId id, bool visible) {
         }
         return;
     }
-    SDL_ShowWindow(native->window);
     raiseInOrder(id);
+    updatePopups(); // before the window maps, so the guard knows it for one of ours
+    SDL_ShowWindow(native->window);
     SDL_RaiseWindow(native->window);
     focus(*native);
-    // SDL applies the grabs whenever the window has the keyboard focus. A window
-    // shown over the saver (its password prompt) takes the focus and with it the
-    // keyboard grab, so the desktop's shortcuts stay out while it is up; the pointer
-    // is left free to reach it.
+    if (native->topmost && holdScreen(id, *native)) return;
+    if (guard_) return; // the saver window's grabs serve its pop-ups too
+    // Without X11 SDL's grabs are what there is. SDL applies them whenever the window
+    // has the keyboard focus; a window shown over the saver (its password prompt) takes
+    // the focus and with it the keyboard grab.
     if (native->topmost) {
         SDL_SetWindowMouseGrab(native->window, SDL_TRUE);
         SDL_SetWindowKeyboardGrab(native->window, SDL_TRUE);
     } else if (topmostVisible()) {
         SDL_SetWindowKeyboardGrab(native->window, SDL_TRUE);
+    }
+}
+
+// The saver window holds the X screen from now until it is hidden or destroyed.
+bool SdlBackend::holdScreen(NativeWindowId id, NativeWindow& native) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!X11Handles(native.window, display, xwindow)) return false;
+    guard_.reset();
+    guard_ = std::make_unique<sdl::X11ScreenGuard>(
+        display, xwindow, SDL_GetTicks(),
+        [this](int width, int height) { coverScreen(width, height); });
+    guarded_ = id;
+    updatePopups();
+    return true;
+}
+
+void SdlBackend::releaseScreen() {
+    guard_.reset();
+    guarded_ = 0;
+}
+
+// Tells the guard which of our windows stand above the saver, in their order.
+void SdlBackend::updatePopups() {
+    if (!guard_) return;
+    std::vector<::Window> popups;
+    for (NativeWindowId id : stacking_) {
+        NativeWindow* native = find(id);
+        Display* display = nullptr;
+        ::Window xwindow = 0;
+        if (id != guarded_ && native && native->visible &&
+            X11Handles(native->window, display, xwindow))
+            popups.push_back(xwindow);
+    }
+    guard_->setPopups(std::move(popups));
+}
+
+// The screen changed its size: the full-screen windows follow, black where nothing is
+// drawn yet (the platform draws them again on the exposure that SDL reports).
+void SdlBackend::coverScreen(int width, int height) {
+    for (auto& [id, native] : windows_) {
+        if (!native.topmost || width <= 0 || height <= 0) continue;
+        SDL_SetWindowPosition(native.window, 0, 0);
+        SDL_SetWindowSize(native.window, width, height);
+        native.width = width;
+        native.height = height;
+        native.surface = nullptr;
+        native.shadow.clear();
+        if (SDL_Surface* surface = surfaceOf(native)) {
+            SDL_FillRect(surface, nullptr, 0);
+            SDL_UpdateWindowSurface(native.window);
+        }
     }
 }
 
@@ -349,6 +425,7 @@ void SdlBackend::raiseWindow(NativeWindowId id) {
     NativeWindow* native = find(id);
     if (!native || native->hosted) return;
     raiseInOrder(id);
+    updatePopups();
     SDL_RaiseWindow(native->window);
     if (native->visible) focus(*native);
 }
@@ -362,9 +439,10 @@ void SdlBackend::focus(NativeWindow& native) {
     if (native.hosted) return; // the host's business
     Display* display = nullptr;
     ::Window xwindow = 0;
-    if (X11Handles(native.window, display, xwindow))
+    if (X11Handles(native.window, display, xwindow)) {
         sdl::FocusWindow(display, xwindow);
-    else
+        if (guard_) guard_->setFocusWindow(xwindow);
+    } else
         SDL_SetWindowInputFocus(native.window);
 }
 
@@ -528,40 +606,50 @@ bool SdlBackend::takeEvent(Event& out) {
 
 bool SdlBackend::waitEvent(Event& out, uint32_t deadlineMs) {
     flushDrawing(); // what was drawn shows before the program sleeps
-    if (waits_.empty()) {
-        // No window yet, so no connection to watch: SDL waits by itself.
-        SDL_Event event;
-        for (;;) {
-            int got;
-            if (deadlineMs == UINT32_MAX) {
-                got = SDL_WaitEvent(&event);
-                if (!got) return false; // the event queue is broken; do not spin on it
-            } else {
-                const auto left = static_cast<int32_t>(deadlineMs - SDL_GetTicks());
-                got = left > 0 ? SDL_WaitEventTimeout(&event, left) : SDL_PollEvent(&event);
-                if (!got) {
-                    if (static_cast<int32_t>(deadlineMs - SDL_GetTicks()) <= 0) return false;
-                    continue;
-                }
-            }
-            out = Event{};
-            out.timeMs = event.common.timestamp;
-            if (translate(event, out)) return true;
-        }
-    }
     for (;;) {
         if (takeEvent(out)) return true;
-        // One poll on every source until the deadline (or, shortly after input, until SDL
-        // is pumped once more).
         const uint32_t now = SDL_GetTicks();
-        const bool settling = static_cast<int32_t>(settleUntil_ - now) > 0;
+        // The guard may want to try a grab again before the caller's deadline.
+        uint32_t wakeMs = deadlineMs;
+        if (guard_) {
+            const uint32_t guardMs = guard_->maintain(now);
+            if (guardMs != UINT32_MAX &&
+                (wakeMs == UINT32_MAX || static_cast<int32_t>(guardMs - wakeMs) < 0))
+                wakeMs = guardMs;
+        }
         int timeout = -1;
-        if (deadlineMs != UINT32_MAX)
-            timeout = std::max<int32_t>(static_cast<int32_t>(deadlineMs - now), 0);
-        if (settling && (timeout < 0 || timeout > kSettlePumpMs)) timeout = kSettlePumpMs;
-        if (waits_.wait(timeout)) continue;
-        if (settling) SDL_PumpEvents();
-        if (takeEvent(out)) return true;
+        if (wakeMs != UINT32_MAX)
+            timeout = std::max<int32_t>(static_cast<int32_t>(wakeMs - now), 0);
+        if (waits_.empty()) {
+            // No window yet, so no connection to watch: SDL waits by itself.
+            SDL_Event event;
+            const int got = timeout < 0   ? SDL_WaitEvent(&event)
+                            : timeout > 0 ? SDL_WaitEventTimeout(&event, timeout)
+                                          : SDL_PollEvent(&event);
+            if (got) {
+                out = Event{};
+                out.timeMs = event.common.timestamp;
+                if (translate(event, out)) return true;
+                continue;
+            }
+            if (timeout < 0) return false; // the event queue is broken; do not spin on it
+        } else {
+            // One poll on every source until the deadline (or, shortly after input, until
+            // SDL is pumped once more).
+            bool untilDeadline = wakeMs == deadlineMs && deadlineMs != UINT32_MAX;
+            if (static_cast<int32_t>(settleUntil_ - now) > 0 &&
+                (timeout < 0 || timeout > kSettlePumpMs)) {
+                timeout = kSettlePumpMs;
+                untilDeadline = false;
+            }
+            if (waits_.wait(timeout)) continue;
+            if (static_cast<int32_t>(settleUntil_ - now) > 0) {
+                SDL_PumpEvents();
+                if (takeEvent(out)) return true;
+            }
+            // A poll that waited out the time to the deadline needs no clock to say so.
+            if (untilDeadline) return false;
+        }
         if (deadlineMs != UINT32_MAX && static_cast<int32_t>(deadlineMs - SDL_GetTicks()) <= 0)
             return false;
     }
@@ -666,6 +754,8 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
         out.type = EventType::Quit;
         return true;
     case SDL_SYSWMEVENT: {
+        if (guard_ && event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11)
+            guard_->handle(event.syswm.msg->msg.x11.event);
         // The host destroyed the window it gave us: as good as a close request.
         NativeWindow* native = find(hostedId_);
         if (!native || !native->foreign) return false;
@@ -743,7 +833,9 @@ std::unique_ptr<Backend> createSdlBackend(const DisplayTarget& target) {
             return nullptr;
         }
     }
-    return std::make_unique<SdlBackend>(hosted);
+    std::unique_ptr<sdl::X11Screen> screen;
+    if (x11) screen = sdl::X11Screen::Open();
+    return std::make_unique<SdlBackend>(hosted, std::move(screen));
 }
 
 } // namespace backend

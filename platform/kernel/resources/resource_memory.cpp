@@ -8,6 +8,7 @@
 // one load more; FreeResource counts one down and frees the block at zero.
 #include "kernel/resources/module_registry.h"
 
+#include "kernel/handle_table.h"
 #include "kernel/startup.h"
 
 #include <functional>
@@ -17,10 +18,10 @@
 namespace kernel {
 namespace {
 
-// Found-resource handles are this base plus the directory index, so that a
-// loaded-resource handle passed where a found one belongs is seldom taken for one.
-constexpr HRSRC FoundBase = 0x4000;
-constexpr size_t MaxFound = 0x3FFF;
+// Found-resource handles are the first of their range plus the directory index; loaded
+// blocks have a range of their own, so one is never taken for the other.
+constexpr HandleRange Found = RangeOf(HandleKind::FoundResource);
+constexpr HandleRange Loaded = RangeOf(HandleKind::LoadedResource);
 
 struct LoadedBlock {
     size_t entry = 0;
@@ -31,13 +32,16 @@ struct LoadedBlock {
 
 struct Blocks {
     std::map<HGLOBAL, LoadedBlock> loaded;
-    HGLOBAL next = 0x6000;
+    HGLOBAL next = Loaded.first;
 
+    // The next free handle of the range, 0 when every one is taken.
     HGLOBAL freeHandle() {
-        for (;;) {
-            HGLOBAL h = next++;
-            if (h != 0 && !loaded.contains(h)) return h;
+        for (uint32_t tried = 0; tried < Loaded.count; ++tried) {
+            HGLOBAL h = next;
+            next = HGLOBAL(next + 1 == Loaded.end() ? Loaded.first : next + 1);
+            if (!loaded.contains(h)) return h;
         }
+        return 0;
     }
 };
 
@@ -47,9 +51,9 @@ Blocks& TheBlocks() {
 }
 
 std::optional<size_t> EntryOfFound(HRSRC resource) {
-    if (resource <= FoundBase || size_t(resource - FoundBase) > resources::EntryCount())
+    if (!Found.holds(resource) || size_t(resource - Found.first) >= resources::EntryCount())
         return std::nullopt;
-    return size_t(resource - FoundBase - 1);
+    return size_t(resource - Found.first);
 }
 
 LoadedBlock* FindLoaded(HGLOBAL handle) {
@@ -87,8 +91,8 @@ HRSRC FindResource(HINSTANCE instance, LPCSTR name, LPCSTR type) {
     if (name == nullptr || type == nullptr) return 0;
     std::optional<size_t> index = kernel::resources::Find(
         instance, kernel::resources::IdFromArgument(type), kernel::resources::IdFromArgument(name));
-    if (!index || *index >= kernel::MaxFound) return 0;
-    return HRSRC(kernel::FoundBase + *index + 1);
+    if (!index || *index >= kernel::Found.count) return 0;
+    return HRSRC(kernel::Found.first + *index);
 }
 
 HGLOBAL LoadResource(HINSTANCE instance, HRSRC resource) {
@@ -103,6 +107,7 @@ HGLOBAL LoadResource(HINSTANCE instance, HRSRC resource) {
     }
     std::span<const uint8_t> data = kernel::resources::Data(*entry);
     HGLOBAL handle = blocks.freeHandle();
+    if (!handle) return 0;
     kernel::LoadedBlock& block = blocks.loaded[handle];
     block.entry = *entry;
     block.bytes.assign(data.begin(), data.end());

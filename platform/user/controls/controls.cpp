@@ -5,31 +5,15 @@
 #include "user/controls/control_procs.h"
 #include "user/look/look.h"
 
-// The keyboard state belongs to the window manager's input code; without it (a program
-// linked without that part) no key counts as held.
-extern "C" int GetKeyState(int virtualKey) __attribute__((weak));
-extern "C" void MessageBeep(UINT type) __attribute__((weak));
-
 namespace user::controls {
 
 void Beep() {
-    if (MessageBeep) MessageBeep(0);
+    // The platform has no warning sound: MessageBeep is not part of it, so the beep is
+    // silent.
 }
-
-namespace {
-bool noted[256] = {};
-} // namespace
 
 bool KeyIsDown(int virtualKey) {
-    if (GetKeyState) return (GetKeyState(virtualKey) & 0x8000) != 0;
-    return virtualKey >= 0 && virtualKey < 256 && noted[virtualKey];
-}
-
-void NoteKeyMessage(const MSG& message) {
-    bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
-    bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
-    if ((down || up) && (message.wParam == VK_SHIFT || message.wParam == VK_CONTROL))
-        noted[message.wParam] = down;
+    return (GetKeyState(virtualKey) & 0x8000) != 0;
 }
 
 const char kComboListClass[] = "ComboLBox";

@@ -35,13 +35,11 @@ void ClickButton(HWND button);
 // The font a control draws with: the one given by WM_SETFONT, else the dialog font.
 HFONT FontOrDefault(HFONT font);
 
-// Whether a key is held now (Shift for extending a selection, and the like). Asks the
-// window manager's keyboard state; where that is missing, the Shift and Ctrl key messages
-// that modal loops pass to NoteKeyMessage stand in for it.
+// Whether a key is held now (Shift for extending a selection, and the like), from the
+// window manager's keyboard state.
 bool KeyIsDown(int virtualKey);
-void NoteKeyMessage(const MSG& message);
 
-// The warning beep (MessageBeep), where the platform has one.
+// The warning beep of a refused key or click; silent, as the platform has no warning sound.
 void Beep();
 
 // Gives a control a new size in pixels, keeping its place in the parent; nothing

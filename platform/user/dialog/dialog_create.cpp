@@ -130,7 +130,6 @@ int RunModalDialog(HWND dialog, HWND owner, int filterCode, bool enableOwnerAfte
         return !state || state->ended;
     };
     loop.preDispatch = [dialog](MSG& msg) {
-        controls::NoteKeyMessage(msg);
         if (controls::CloseDroppedListsFor(msg)) return true;
         bool taken = IsDialogMessage(dialog, &msg) != FALSE;
         if (IsWindow(dialog)) UpdateDefaultLook(dialog);

@@ -8,7 +8,7 @@
 #include "user/help/help_file.h"
 #include "user/help/help_viewer.h"
 #include "user/message/message_filter.h"
-#include "user/platform_reset.h"
+#include "testing/platform_reset.h"
 #include "user/look/system_icons.h"
 
 #include <gtest/gtest.h>
@@ -198,7 +198,7 @@ BOOL TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 // Runs the dialog modally with one step per idle call; gives its EndDialog value (0 when
 // the steps ran out first).
 int RunDialog(const kernel::DialogTemplate& t, std::vector<Step> steps) {
-    HeadlessBackend& backend = user::ResetPlatform({});
+    HeadlessBackend& backend = platform_testing::ResetPlatform({});
     seen = Seen{};
     HWND dialog = user::dialog::CreateDialogFromTemplate(0, t, 0, TestDialogProc, 0);
     EXPECT_TRUE(dialog);
@@ -492,7 +492,7 @@ TEST(ScrollBarControl, ArrowsRepeatWhileHeldAndEndOnRelease) {
     static std::vector<uint32_t> times;
     scrolls.clear();
     times.clear();
-    HeadlessBackend& backend = user::ResetPlatform({});
+    HeadlessBackend& backend = platform_testing::ResetPlatform({});
     HWND dialog = user::dialog::CreateDialogFromTemplate(
         0, t, 0,
         [](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> BOOL {
@@ -559,7 +559,7 @@ TEST(MessageBoxes, AnswersAndFilterCode) {
         {MB_OKCANCEL, VK_RETURN, IDOK},
     };
     for (const Case& c : cases) {
-        HeadlessBackend& backend = user::ResetPlatform({});
+        HeadlessBackend& backend = platform_testing::ResetPlatform({});
         static std::vector<int> codes;
         codes.clear();
         SetWindowsHook(WH_MSGFILTER, [](int code, WPARAM, LPARAM) -> LRESULT {
@@ -588,7 +588,7 @@ TEST(MessageBoxes, AnswersAndFilterCode) {
 }
 
 TEST(HelpViewer, OpensBuiltInHelpAndQuits) {
-    user::ResetPlatform({});
+    platform_testing::ResetPlatform({});
     EXPECT_FALSE(WinHelp(0, "NO_SUCH.HLP", HELP_CONTENTS, 0));
     EXPECT_TRUE(WinHelp(0, "control.hlp", HELP_CONTEXT, 9000));
     HWND viewer = GetActiveWindow();
@@ -604,7 +604,7 @@ TEST(HelpViewer, OpensBuiltInHelpAndQuits) {
 
 // In the viewer a click on a link opens its topic; Backspace goes back.
 TEST(HelpViewer, LinksAndBack) {
-    HeadlessBackend& backend = user::ResetPlatform({});
+    HeadlessBackend& backend = platform_testing::ResetPlatform({});
     ASSERT_TRUE(WinHelp(0, "control.hlp", HELP_CONTENTS, 0));
     HWND viewer = GetActiveWindow();
     std::vector<int> topics{user::help::ShownTopic(viewer)};
@@ -646,7 +646,7 @@ LRESULT KeepingOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 TEST(DialogManager, AModalDialogOverAnOwnerThatKeepsItsActivation) {
-    HeadlessBackend& backend = user::ResetPlatform({});
+    HeadlessBackend& backend = platform_testing::ResetPlatform({});
     WNDCLASS wc{};
     wc.lpfnWndProc = KeepingOwnerProc;
     wc.lpszClassName = "KeepingOwner";
@@ -718,7 +718,7 @@ TEST(DialogManager, AModalDialogOverAnOwnerThatKeepsItsActivation) {
 // another window shows; one that leaves it to the dialog manager gives it up.
 TEST(DialogManager, HandlingNcActivateKeepsTheActivation) {
     for (bool keep : {true, false}) {
-        user::ResetPlatform({});
+        platform_testing::ResetPlatform({});
         static bool keeping;
         keeping = keep;
         HWND dialog = user::dialog::CreateDialogFromTemplate(
@@ -740,7 +740,7 @@ TEST(DialogManager, HandlingNcActivateKeepsTheActivation) {
 }
 
 TEST(DialogBoxCall, MissingTemplateGivesMinusOne) {
-    user::ResetPlatform({});
+    platform_testing::ResetPlatform({});
     EXPECT_EQ(DialogBox(0, MAKEINTRESOURCE(4242), 0, TestDialogProc), -1);
 }
 

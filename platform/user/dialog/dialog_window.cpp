@@ -12,7 +12,6 @@
 #include "user/controls/controls.h"
 #include "user/look/look.h"
 #include "user/nonclient/system_menu.h"
-#include "user/look/system_icons.h"
 
 namespace user::dialog {
 
@@ -21,11 +20,6 @@ const char kDialogClass[] = "#32770";
 namespace {
 
 using States = controls::StateTable<DialogState>;
-
-// GDI reaches the platform's icons through a weak reference, which alone would not bring
-// them into the program; dialogs show them (LoadIcon with no instance), so the dialog
-// manager holds them in.
-[[gnu::used]] auto* const keepSystemIcons = &user::SystemIcon;
 
 // The procedure of the dialog being created, taken over at WM_NCCREATE.
 DLGPROC pendingProc = nullptr;

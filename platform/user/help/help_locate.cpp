@@ -53,6 +53,9 @@ std::optional<std::string> ReadHelpFile(const std::string& name) {
         places.push_back(exe / ".." / "resources");
         places.push_back(exe / ".." / "share" / "zandorine");
     }
+#ifdef ZANDORINE_DATA_DIR
+    places.push_back(ZANDORINE_DATA_DIR); // where the install put it
+#endif
     for (const fs::path& place : places)
         if (auto text = ReadIn(place, name)) return text;
     return BuiltInHelpFile(name);

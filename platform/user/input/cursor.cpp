@@ -1,12 +1,13 @@
 // The mouse cursor: its shape (only the arrow, or none), visibility and position.
 #include "backend/backend.h"
+#include "kernel/handle_table.h"
 #include "user/user_state.h"
 
 #include <algorithm>
 
 namespace user {
 namespace {
-constexpr HCURSOR kArrow = 0x7F00;
+constexpr HCURSOR kArrow = kernel::RangeOf(kernel::HandleKind::Cursor).first;
 
 void Apply() {
     auto& s = S();

@@ -21,6 +21,13 @@ constexpr uint32_t kDoubleClickMs = 500;
 bool altHeld = false;
 bool ctrlHeld = false;
 
+// The window that the key press just before took, for the text that press typed. The
+// backend reports a key's text as an event of its own right after the key; the text goes
+// where the key went, as if the key's own translation had made it, even when handling the
+// key has moved the focus meanwhile (a key that wakes the saver and opens its password
+// prompt must not type itself into the prompt).
+HWND keyTextTarget = 0;
+
 // Which keys are down, as the input has it, for GetKeyState; bit 0 keeps the toggle
 // state, flipped on every press, as the platform reports it.
 uint8_t keyState[256] = {};
@@ -72,6 +79,7 @@ void Key(const backend::Event& e) {
     }
     if (!target) return;
     UINT message = system ? (up ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (up ? WM_KEYUP : WM_KEYDOWN);
+    if (message == WM_KEYDOWN) keyTextTarget = target;
     PostInput(target, message, WPARAM(e.vk), KeyData(e, up));
 }
 
@@ -79,7 +87,7 @@ void Text(const backend::Event& e) {
     // Alt and Ctrl combinations are keys, not text (Alt+letter becomes WM_SYSCHAR).
     if (altHeld || ctrlHeld) return;
     State& s = S();
-    HWND target = Find(s.focus) ? s.focus : 0;
+    HWND target = Find(keyTextTarget) ? keyTextTarget : Find(s.focus) ? s.focus : 0;
     if (!target) return;
     for (char c : e.text)
         if (uint8_t(c) >= 0x20) PostInput(target, WM_CHAR, WPARAM(uint8_t(c)), 1);
@@ -257,6 +265,8 @@ void FocusGained(const backend::Event& e) {
 
 void HandleBackendEvent(const backend::Event& e) {
     using backend::EventType;
+    // Only text that follows its key press at once belongs to that press.
+    if (e.type != EventType::Text) keyTextTarget = 0;
     if (e.type == EventType::ButtonDown || e.type == EventType::ButtonUp) {
         static const int buttonKeys[] = {0, VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
         if (e.button >= 1 && e.button <= 3)

@@ -11,6 +11,7 @@
 #include "user/nonclient/system_menu_hook.h"
 
 #include "kernel/ansi_case.h"
+#include "kernel/handle_table.h"
 
 #include <algorithm>
 #include <map>
@@ -34,7 +35,18 @@ std::vector<MenuItem> StandardItems() {
 struct Menus {
     std::map<HMENU, std::vector<MenuItem>> items;
     std::map<HWND, HMENU> ofWindow;
-    HMENU next = 0x7E00;
+    HMENU next = kernel::RangeOf(kernel::HandleKind::Menu).first;
+
+    // The next handle of the range that no window's menu holds, 0 when all are taken.
+    HMENU freeHandle() {
+        constexpr kernel::HandleRange range = kernel::RangeOf(kernel::HandleKind::Menu);
+        for (uint32_t tried = 0; tried < range.count; ++tried) {
+            HMENU h = next;
+            next = HMENU(next + 1 == range.end() ? range.first : next + 1);
+            if (!items.contains(h)) return h;
+        }
+        return 0;
+    }
 };
 
 Menus& M() {
@@ -439,8 +451,8 @@ HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
     auto& menus = M();
     auto found = menus.ofWindow.find(hwnd);
     if (found != menus.ofWindow.end()) return found->second;
-    HMENU handle = menus.next++;
-    if (menus.next < 0x7E00) menus.next = 0x7E00;
+    HMENU handle = menus.freeHandle();
+    if (!handle) return 0;
     menus.items[handle] = StandardItems();
     menus.ofWindow[hwnd] = handle;
     return handle;

@@ -1,6 +1,6 @@
 // Creating and destroying windows.
 #include "backend/backend.h"
-#include "gdi/dc.h"
+#include "gdi/window_dc.h"
 #include "gdi/surface.h"
 #include "user/internal.h"
 #include "user/user_state.h"

@@ -7,11 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace user::nonclient {
-void Paint(HWND hwnd, bool active) __attribute__((weak));
-Hit HitTest(HWND hwnd, int x, int y) __attribute__((weak));
-} // namespace user::nonclient
-
 namespace user {
 
 namespace {
@@ -30,7 +25,7 @@ LRESULT SetText(Window& w, LPCSTR text) {
 }
 
 LRESULT HitTestCode(Window& w, LPARAM lParam) {
-    if (w.isChild() || !nonclient::HitTest) return HTCLIENT;
+    if (w.isChild()) return HTCLIENT;
     int sx = int16_t(LOWORD(lParam)), sy = int16_t(HIWORD(lParam));
     switch (nonclient::HitTest(w.handle, sx - w.x, sy - w.y)) {
     case nonclient::Hit::Client:
@@ -118,7 +113,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_NCPAINT:
-        if (!w->isChild() && user::nonclient::Paint) {
+        if (!w->isChild()) {
             user::Insets f = user::FrameOf(*w);
             if (f.left || f.top || f.right || f.bottom) user::nonclient::Paint(hwnd, w->activeLook);
         }

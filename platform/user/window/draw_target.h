@@ -22,4 +22,8 @@ struct DrawTarget {
 // False when `hwnd` is not a window.
 bool GetDrawTarget(HWND hwnd, bool wholeWindow, DrawTarget& out);
 
+// A DC on that target, its drawing also kept within `within` (client coordinates) when
+// given; the screen DC, which draws nothing, for hwnd 0. 0 when `hwnd` is not a window.
+HDC WindowDC(HWND hwnd, bool wholeWindow, const gdi::Rect* within);
+
 } // namespace user

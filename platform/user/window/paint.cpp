@@ -5,9 +5,9 @@
 // erasing the parent paints over them; WM_PAINT goes to parents before their children,
 // so children are drawn on top.
 #include "backend/backend.h"
-#include "gdi/dc.h"
 #include "gdi/surface.h"
 #include "user/internal.h"
+#include "user/window/draw_target.h"
 #include "user/user_state.h"
 
 namespace user {
@@ -125,13 +125,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     bool erase = w->updateErase;
     w->update = gdi::Rect{};
     w->updateErase = false;
-    HDC dc = GetDC(hwnd);
+    HDC dc = user::WindowDC(hwnd, false, &update);
     if (!dc) return 0;
-    if (gdi::DeviceContext* context = gdi::FindDC(dc)) {
-        gdi::Rect device{context->deviceX(update.left), context->deviceY(update.top),
-                         context->deviceX(update.right), context->deviceY(update.bottom)};
-        context->state.clip = gdi::Intersect(context->state.clip, device);
-    }
     paint->hdc = dc;
     paint->rcPaint = RECT{int16_t(update.left), int16_t(update.top), int16_t(update.right),
                           int16_t(update.bottom)};

@@ -6,12 +6,6 @@
 
 #include <algorithm>
 
-// The frame comes from the non-client module; a program linked without it has
-// frameless windows.
-namespace user::nonclient {
-Insets FrameInsets(DWORD style, DWORD exStyle) __attribute__((weak));
-}
-
 namespace user {
 
 State& S() {
@@ -49,7 +43,7 @@ bool IsShown(const Window& window) {
 }
 
 Insets FrameOf(const Window& window) {
-    if (window.isChild() || !nonclient::FrameInsets) return {};
+    if (window.isChild()) return {};
     nonclient::Insets i = nonclient::FrameInsets(window.style, window.exStyle);
     return Insets{i.left, i.top, i.right, i.bottom};
 }
@@ -84,6 +78,8 @@ void ClientOrigin(const Window& window, int& x, int& y) {
 }
 
 } // namespace user
+
+#include "user/window_manager.h"
 
 namespace user {
 size_t LiveWindows() {

@@ -1,7 +1,7 @@
 // Random sequences of window operations and input: the window manager keeps its
 // invariants and leaves nothing behind.
-#include "gdi/object_counts.h"
-#include "user/platform_reset.h"
+#include "testing/object_counts.h"
+#include "testing/platform_reset.h"
 #include "win16.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +25,14 @@ LRESULT CALLBACK Plain(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST(WindowManagerRandom, InvariantsHoldAndNothingLeaks) {
-    auto& headless = user::ResetPlatform();
+    auto& headless = platform_testing::ResetPlatform();
     WNDCLASS wc{};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = Plain;
     wc.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
     wc.lpszClassName = "Random";
     ASSERT_TRUE(RegisterClass(&wc));
-    const auto before = gdi::LiveObjectCounts();
+    const auto before = platform_testing::LiveObjectCounts();
 
     std::mt19937 random(1234);
     auto pick = [&](int n) { return int(random() % unsigned(n)); };
@@ -106,15 +106,15 @@ TEST(WindowManagerRandom, InvariantsHoldAndNothingLeaks) {
         ASSERT_TRUE(!focus || IsWindow(focus)) << step;
         ASSERT_TRUE(!focus || focus == active || IsChild(active, focus)) << step;
         ASSERT_TRUE(!GetCapture() || IsWindow(GetCapture())) << step;
-        ASSERT_EQ(gdi::LiveObjectCounts().dcs, before.dcs) << step;
+        ASSERT_EQ(platform_testing::LiveObjectCounts().dcs, before.dcs) << step;
     }
     for (HWND h : windows)
         DestroyWindow(h);
-    auto after = gdi::LiveObjectCounts();
+    auto after = platform_testing::LiveObjectCounts();
     EXPECT_EQ(after.windows, before.windows);
     EXPECT_EQ(after.dcs, before.dcs);
     EXPECT_TRUE(headless.windows().empty());
-    user::ResetPlatform();
+    platform_testing::ResetPlatform();
 }
 
 } // namespace

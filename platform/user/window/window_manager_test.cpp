@@ -1,6 +1,6 @@
 // The window manager through its C-style interface, on the headless backend.
 #include "user/message/message_filter.h"
-#include "user/platform_reset.h"
+#include "testing/platform_reset.h"
 #include "win16.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ std::vector<UINT> MessagesOf(HWND hwnd, std::initializer_list<UINT> only = {}) {
 class WindowManager : public ::testing::Test {
   protected:
     void SetUp() override {
-        headless = &user::ResetPlatform();
+        headless = &platform_testing::ResetPlatform();
         logged.clear();
         answer = nullptr;
         WNDCLASS wc{};
@@ -52,7 +52,7 @@ class WindowManager : public ::testing::Test {
         wc.lpszClassName = "Recorder";
         ASSERT_TRUE(RegisterClass(&wc));
     }
-    void TearDown() override { user::ResetPlatform(); }
+    void TearDown() override { platform_testing::ResetPlatform(); }
 
     HWND Popup(DWORD style = WS_POPUP | WS_VISIBLE, int w = 200, int h = 100, HWND owner = 0) {
         return CreateWindowEx(0, "recorder", "Title", style, 10, 20, w, h, owner, 0, 1, nullptr);
@@ -310,6 +310,29 @@ TEST_F(WindowManager, KeysAndTextBecomeKeyAndCharacterMessages) {
                                                          {WM_SYSCHAR, 'p'},
                                                          {WM_SYSKEYDOWN, VK_F10},
                                                          {WM_SYSKEYUP, VK_F10}}));
+}
+
+// A key's text follows the key: when handling the key press moves the focus (as a key that
+// wakes a saver opens its password prompt), the character still goes where the key went,
+// and only later typing reaches the new focus.
+TEST_F(WindowManager, AKeysTextGoesWhereTheKeyWentEvenWhenItMovedTheFocus) {
+    static HWND first, second;
+    first = Popup();
+    second = Popup();
+    SetFocus(first);
+    Pump();
+    answer = [](HWND hwnd, UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (hwnd == first && message == WM_KEYDOWN) SetFocus(second);
+        return kDefault;
+    };
+    logged.clear();
+    headless->keyDown(VK_SPACE);
+    headless->text(" ");
+    headless->keyUp(VK_SPACE);
+    headless->text("x"); // text with no key press just before it: the focus's
+    Pump();
+    EXPECT_EQ(MessagesOf(first, {WM_CHAR}), std::vector<UINT>{WM_CHAR});
+    EXPECT_EQ(MessagesOf(second, {WM_KEYUP, WM_CHAR}), (std::vector<UINT>{WM_KEYUP, WM_CHAR}));
 }
 
 TEST_F(WindowManager, MouseGoesToTheChildUnderThePointerAndDoubleClicks) {

@@ -5,8 +5,8 @@
 
 #include "backend/headless/headless_backend.h"
 
-namespace user {
+namespace platform_testing {
 
 backend::headless::HeadlessBackend& ResetPlatform(backend::headless::Options options = {});
 
-} // namespace user
+} // namespace platform_testing

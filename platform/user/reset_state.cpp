@@ -1,6 +1,6 @@
-#include "user/platform_reset.h"
-
+// Putting the window manager back to its starting state, between tests.
 #include "user/user_state.h"
+#include "user/window_manager.h"
 
 namespace user {
 
@@ -31,14 +31,6 @@ void ResetState() {
     s.nextRegisteredMessage = 0xC000;
     s.lastPresentMs = 0;
     s.messagesSincePresent = 0;
-}
-
-backend::headless::HeadlessBackend& ResetPlatform(backend::headless::Options options) {
-    ResetState();
-    auto fresh = std::make_unique<backend::headless::HeadlessBackend>(options);
-    auto* headless = fresh.get();
-    backend::install(std::move(fresh));
-    return *headless;
 }
 
 } // namespace user

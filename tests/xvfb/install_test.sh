@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The install: `cmake --install` into a staging folder (DESTDIR) puts exactly the program,
+# the hack, the help file, both manual pages, the menu entry and the hack's XScreenSaver
+# description in place; both manual pages render; and the installed `zandrin /c` opens its
+# help from the installed help file with no environment variable to point it there.
+#
+#   install_test.sh ZANDRIN BUILD_DIR
+set -uo pipefail
+build=${2:?usage: install_test.sh ZANDRIN BUILD_DIR}
+source "$(dirname "$0")/xvfb_common.sh"
+
+need_tools Xvfb xdpyinfo xdotool xwd convert man cmake
+
+stage=$xvfb_work/stage
+DESTDIR=$stage cmake --install "$build" --prefix /usr/local >"$xvfb_work/install.log" 2>&1 ||
+    fail "cmake --install failed: $(cat "$xvfb_work/install.log")"
+expected="usr/local/bin/zandrin
+usr/local/libexec/xscreensaver/zandorine
+usr/local/share/applications/zandorine-setup.desktop
+usr/local/share/man/man1/zandrin.1
+usr/local/share/man/man6/zandorine.6
+usr/local/share/xscreensaver/config/zandorine.xml
+usr/local/share/zandorine/ZANDRIN.HLP"
+installed=$(cd "$stage" && find . -type f -o -type l | sed 's|^\./||' | sort)
+[[ $installed == "$expected" ]] || fail "the install holds
+$installed
+instead of
+$expected"
+echo "the install holds the $(wc -l <<<"$installed") files it should"
+
+for page in man1/zandrin.1 man6/zandorine.6; do
+    text=$(MANWIDTH=80 man --warnings -l "$stage/usr/local/share/man/$page" 2>"$xvfb_work/man.log")
+    [[ -s $xvfb_work/man.log ]] && fail "$page: $(cat "$xvfb_work/man.log")"
+    grep -q '^NAME' <<<"$text" && grep -q 'SYNOPSIS' <<<"$text" || fail "$page does not render"
+done
+echo "both manual pages render without a warning"
+
+entry=$stage/usr/local/share/applications/zandorine-setup.desktop
+grep -qx 'Name=Zandorine Setup' "$entry" && grep -qx 'Exec=zandrin /c' "$entry" ||
+    fail "the menu entry does not run 'zandrin /c' as Zandorine Setup"
+
+# The installed program, with no help folder named and a settings folder of its own: the
+# Help button opens the help viewer on the installed ZANDRIN.HLP ("Zandorine Help").
+xvfb_start :55 1024x768
+mkdir -m 700 "$xvfb_work/runtime" && mkdir "$xvfb_work/windir"
+export XDG_RUNTIME_DIR=$xvfb_work/runtime SDL_AUDIODRIVER=dummy
+unset ZANDORINE_HELPDIR
+ZANDORINE_WINDIR=$xvfb_work/windir start_program dialog "$stage/usr/local/bin/zandrin" /c
+
+# find_window TITLE: waits for a window of that title and sets `found` to it.
+find_window() {
+    found=
+    for _ in $(seq 50); do
+        found=$(DISPLAY=$xvfb_display xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
+        [[ -n $found ]] && return
+        running || fail "the program ended while waiting for '$1'"
+        sleep 0.1
+    done
+    fail "no window titled '$1' appeared"
+}
+find_window 'Zandorine Setup'
+eval "$(DISPLAY=$xvfb_display xdotool getwindowgeometry --shell "$found")"
+# The Help button's middle, from its place in the dialog (220 x 118 dialog units inside a
+# 5-pixel frame and an 18-pixel caption with its line).
+client_w=$(( WIDTH - 10 )) client_h=$(( HEIGHT - 10 - 19 ))
+help_x=$(( X + 5 + 187 * client_w / 220 )) help_y=$(( Y + 5 + 19 + 52 * client_h / 118 ))
+sleep 0.5
+DISPLAY=$xvfb_display xdotool mousemove "$help_x" "$help_y" click 1
+find_window 'Zandorine Help'
+echo "the installed zandrin /c opened 'Zandorine Help' from the installed help file"
+echo PASS

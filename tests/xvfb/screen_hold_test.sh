@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# The saver holds the X screen against another client, as a screen locker must: the other
+# client cannot take the keyboard or the pointer, its windows mapped over the saver are
+# covered again at once, the focus it takes comes back, a second `zandrin /c` neither
+# shows nor breaks the grabs, a grab it holds at start-up is taken as soon as it lets go
+# (with one warning), a key pressed the moment the saver shows ends it, and absolute
+# pointer moves count: 2 pixels keep the saver, 10 end it.
+#
+#   screen_hold_test.sh ZANDRIN BUILD_DIR
+#
+# Screenshots are kept in BUILD_DIR/xvfb-shots/ for a look.
+set -uo pipefail
+zandrin=${1:?usage: screen_hold_test.sh ZANDRIN BUILD_DIR}
+build=${2:?usage: screen_hold_test.sh ZANDRIN BUILD_DIR}
+source "$(dirname "$0")/xvfb_common.sh"
+
+need_tools Xvfb xdpyinfo xdotool xwd convert
+rival=$build/tests/x_rival
+[[ -x $zandrin ]] || fail "no program at $zandrin"
+[[ -x $rival ]] || fail "no rival client at $rival"
+shots=$build/xvfb-shots
+mkdir -p "$shots"
+
+xvfb_start :57 1024x768
+set_desktop_colour '#3A6EA5'
+mkdir -m 700 "$xvfb_work/runtime"
+export XDG_RUNTIME_DIR=$xvfb_work/runtime
+export SDL_AUDIODRIVER=dummy
+windir=$xvfb_work/windir
+mkdir -p "$windir"
+printf '[ScreenSaver.Zandorine]\r\nLine1=15\r\nLine2=15\r\nLine3=15\r\nSound=0\r\nClearScreen=1\r\nPWProtected=0\r\n' \
+    >"$windir/CONTROL.INI"
+export ZANDORINE_WINDIR=$windir
+
+rival() { DISPLAY=$xvfb_display timeout 10 "$rival" "$@"; }
+x() { DISPLAY=$xvfb_display "$@"; }
+
+# held: both grabs refused to the rival.
+held() { [[ $(rival grabs) == "keyboard AlreadyGrabbed pointer AlreadyGrabbed" ]]; }
+
+# start_saver NAME: starts `zandrin /s` and waits until it holds both grabs.
+start_saver() {
+    x xdotool mousemove 512 384
+    start_program "$1" "$zandrin" /s
+    for _ in $(seq 50); do
+        held && return 0
+        running || fail "$1: the saver ended at start"
+        sleep 0.1
+    done
+    fail "$1: the saver did not take the grabs: $(rival grabs)"
+}
+
+# --- Another client's grabs, windows and focus.
+start_saver attacked
+answer=$(rival cover 1000)
+echo "override-redirect window: ${answer//$'\n'/, }"
+[[ $answer == covered*stayed ]] || fail "a window mapped over the saver stayed visible: $answer"
+
+answer=$(rival focus 1000)
+echo "focus taken by another client: $answer"
+[[ $answer == taken* ]] || fail "the focus stayed with the other client"
+held || fail "the grabs broke when another client took the focus"
+
+DISPLAY=$xvfb_display timeout 10 "$rival" window 3000 >/dev/null &
+window=
+for _ in $(seq 30); do
+    window=$(x xdotool search --name '^rival$' | head -n 1)
+    [[ -n $window ]] && break
+    sleep 0.1
+done
+[[ -n $window ]] || fail "no window of the rival to focus"
+x xdotool windowfocus "$window" 2>/dev/null
+sleep 0.2
+[[ $(x xdotool getwindowfocus) != "$window" ]] || fail "xdotool windowfocus kept the focus"
+held || fail "the grabs broke after xdotool windowfocus"
+echo "xdotool windowfocus: the focus came back, the grabs held"
+
+# A second instance in setup mode opens its dialog and asks for the focus.
+saver_pid=$program_pid
+DISPLAY=$xvfb_display "$zandrin" /c >"$xvfb_work/setup.log" 2>&1 &
+setup_pid=$!
+for _ in $(seq 50); do
+    [[ -n $(x xdotool search --onlyvisible --pid "$setup_pid" 2>/dev/null) ]] && break
+    sleep 0.1
+done
+[[ -n $(x xdotool search --onlyvisible --pid "$setup_pid" 2>/dev/null) ]] ||
+    { kill "$setup_pid"; fail "the second instance showed no dialog"; }
+sleep 0.5
+screenshot "$shots/hold_second_instance.png"
+held || { kill "$setup_pid"; fail "the grabs broke when a second instance showed its dialog"; }
+dialog_grey=$(colour_count "$shots/hold_second_instance.png" '#C0C0C0')
+kill "$setup_pid"
+wait "$setup_pid" 2>/dev/null
+echo "second instance: the grabs held, $dialog_grey dialog-grey pixels on the screen"
+(( dialog_grey < 100 )) || fail "the second instance's dialog shows over the saver"
+
+# Absolute pointer moves, as VNC or xdotool mousemove make them.
+program_pid=$saver_pid
+x xdotool mousemove 514 385
+sleep 0.5
+running || fail "an absolute move of 3 pixels ended the saver"
+x xdotool mousemove 522 384
+wait_exit 5
+[[ $exit_code == 0 ]] || fail "after an absolute move of 10 pixels the exit was '$exit_code', not 0"
+echo "absolute moves: 3 pixels kept the saver, 10 ended it with 0"
+
+# --- A keyboard grab held at start-up: one warning, taken when it is let go.
+coproc holder { DISPLAY=$xvfb_display timeout 10 "$rival" hold-keyboard 1500; }
+read -r -u "${holder[0]}" said || fail "the rival did not say whether it grabbed"
+[[ $said == held ]] || fail "the rival could not grab the keyboard: $said"
+start_program held-at-start "$zandrin" /s
+wait "$holder_PID" 2>/dev/null
+for _ in $(seq 30); do held && break; sleep 0.1; done
+held || fail "the saver did not take the keyboard once the other client let go: $(rival grabs)"
+warnings=$(grep -c 'another program holds the keyboard' "$xvfb_work/held-at-start.log")
+(( warnings == 1 )) || fail "$warnings warnings instead of one"
+echo "held at start: one warning, then the saver took the keyboard"
+x xdotool key space
+wait_exit 5
+[[ $exit_code == 0 ]] || fail "held at start: a key gave the exit '$exit_code', not 0"
+
+# --- A key pressed the moment the saver window shows ends it.
+for round in 1 2 3; do
+    coproc watcher { DISPLAY=$xvfb_display timeout 10 "$rival" wait-cover 5000; }
+    read -r -u "${watcher[0]}" said # "watching"
+    start_program first-key-$round "$zandrin" /s
+    read -r -u "${watcher[0]}" said
+    [[ $said == mapped ]] || fail "first key: no saver window was seen ($said)"
+    x xdotool key x
+    wait_exit 5
+    [[ $exit_code == 0 ]] || fail "first key $round: the exit was '$exit_code', not 0"
+done
+echo "first key: three keys pressed as the window mapped each ended the saver with 0"
+echo PASS
