@@ -145,14 +145,46 @@ TEST_F(Preview, WritesTheLastFrameAsPng) {
     EXPECT_EQ(word(20), 100u);
 }
 
-TEST_F(Preview, BadOptionsGiveTheUsageAndCode2) {
-    for (const char* arguments : {"--bogus", "--size 0x10", "--size 10", "--size 10x", "--seed x",
-                                  "--seed -1", "--ticks", "--ticks 5x", "--png", "extra"}) {
-        Output out = RunPreview(arguments);
-        EXPECT_EQ(out.exitCode, 2) << arguments;
-        ASSERT_EQ(out.lines.size(), 1u) << arguments;
-        EXPECT_EQ(out.lines[0].rfind("usage: zandrin-preview", 0), 0u) << arguments;
+TEST_F(Preview, BadOptionsSayWhichAndWhyThenGiveTheUsageAndCode2) {
+    const struct {
+        const char* arguments;
+        const char* why; // the start of the first line
+    } cases[] = {
+        {"--bogus", "zandrin-preview: unknown option --bogus"},
+        {"--size 0x10", "zandrin-preview: --size \"0x10\" is not WIDTHxHEIGHT"},
+        {"--size 10", "zandrin-preview: --size \"10\" is not WIDTHxHEIGHT"},
+        {"--size 10x", "zandrin-preview: --size \"10x\" is not WIDTHxHEIGHT"},
+        {"--seed x", "zandrin-preview: --seed \"x\" is not a number"},
+        {"--seed -1", "zandrin-preview: --seed \"-1\" is not a number"},
+        {"--ticks", "zandrin-preview: --ticks needs a value"},
+        {"--ticks 5x", "zandrin-preview: --ticks \"5x\" is not a number"},
+        {"--png", "zandrin-preview: --png needs a value"},
+        {"extra", "zandrin-preview: unexpected argument \"extra\""},
+    };
+    for (const auto& c : cases) {
+        Output out = RunPreview(c.arguments);
+        EXPECT_EQ(out.exitCode, 2) << c.arguments;
+        ASSERT_EQ(out.lines.size(), 2u) << c.arguments;
+        EXPECT_EQ(out.lines[0].rfind(c.why, 0), 0u) << out.lines[0];
+        EXPECT_EQ(out.lines[1].rfind("usage: zandrin-preview", 0), 0u) << c.arguments;
     }
+}
+
+TEST_F(Preview, HelpPrintsTheUsageAndEveryOptionOnStdoutAndEndsWith0) {
+    // With stdout thrown away nothing is left: all of it went there.
+    Output quiet = RunPreview("--help >/dev/null");
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_TRUE(quiet.lines.empty());
+    Output out = RunPreview("--help");
+    ASSERT_EQ(out.exitCode, 0);
+    ASSERT_FALSE(out.lines.empty());
+    EXPECT_EQ(out.lines[0].rfind("usage: zandrin-preview", 0), 0u);
+    std::string all;
+    for (const std::string& line : out.lines)
+        all += line + "\n";
+    for (const char* option : {"--settings FILE", "--size WxH", "--seed N", "--ticks N", "--trace",
+                               "--png FILE", "--help"})
+        EXPECT_NE(all.find("  " + std::string(option)), std::string::npos) << option;
 }
 
 } // namespace

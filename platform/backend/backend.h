@@ -76,6 +76,13 @@ struct Event {
     uint32_t timeMs = 0;
 };
 
+// A window's picture for the desktop (taskbar, window switcher): 0xAARRGGBB pixels, row
+// by row.
+struct WindowIcon {
+    int width = 0, height = 0;
+    std::vector<uint32_t> argb;
+};
+
 struct AudioClip {
     int sampleRate = 0;
     int channels = 1;
@@ -100,6 +107,8 @@ class Backend {
     virtual void moveWindow(NativeWindowId id, int x, int y, int width, int height) = 0;
     virtual void showWindow(NativeWindowId id, bool visible) = 0;
     virtual void raiseWindow(NativeWindowId id) = 0;
+    // Optional: the picture the desktop shows for the window.
+    virtual void setWindowIcon(NativeWindowId id, const WindowIcon& icon) { (void)id, (void)icon; }
     // The window's pixels; valid until the window is moved, resized or destroyed.
     virtual Framebuffer framebuffer(NativeWindowId id) = 0;
     // Shows the given parts of the framebuffer on the screen.

@@ -24,6 +24,11 @@ bool IsIconObject(HICON icon) {
     return Find(icon, Kind::Icon) != nullptr;
 }
 
+const kernel::IconImage* IconObjectImage(HICON icon) {
+    const Object* o = Find(icon, Kind::Icon);
+    return o ? o->icon.get() : nullptr;
+}
+
 } // namespace gdi
 
 BOOL DestroyIcon(HICON icon) {

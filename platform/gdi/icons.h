@@ -13,4 +13,7 @@ HICON CreateIconObject(kernel::IconImage image);
 // Whether `icon` is a live icon object.
 bool IsIconObject(HICON icon);
 
+// The image of a live icon object, null for anything else.
+const kernel::IconImage* IconObjectImage(HICON icon);
+
 } // namespace gdi

@@ -15,6 +15,8 @@ std::shared_ptr<WindowClass> FindClass(LPCSTR name);
 // ---- painting
 void Invalidate(Window& window, const gdi::Rect* clientRect, bool erase);
 void InvalidateFrame(Window& window); // the frame and the whole client area
+// Gives the native window its picture for the desktop's taskbar and switcher.
+void ShowIconToDesktop(const Window& window);
 void PaintFrameIfNeeded(Window& window);
 // A WM_PAINT for the first window (within `filter`, 0 for any) that needs one; frames
 // that need painting are painted on the way. False when none needs painting.

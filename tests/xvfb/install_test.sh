@@ -2,14 +2,15 @@
 # The install: `cmake --install` into a staging folder (DESTDIR) puts exactly the program,
 # the hack, the help file, both manual pages, the menu entry and the hack's XScreenSaver
 # description in place; both manual pages render; and the installed `zandrin /c` opens its
-# help from the installed help file with no environment variable to point it there.
+# help from the installed help file with no environment variable to point it there; its
+# window shows the desktop its title and the program's icon.
 #
 #   install_test.sh ZANDRIN BUILD_DIR
 set -uo pipefail
 build=${2:?usage: install_test.sh ZANDRIN BUILD_DIR}
 source "$(dirname "$0")/xvfb_common.sh"
 
-need_tools Xvfb xdpyinfo xdotool xwd convert man cmake
+need_tools Xvfb xdpyinfo xdotool xwd convert man cmake xprop
 
 stage=$xvfb_work/stage
 DESTDIR=$stage cmake --install "$build" --prefix /usr/local >"$xvfb_work/install.log" 2>&1 ||
@@ -59,6 +60,17 @@ find_window() {
     fail "no window titled '$1' appeared"
 }
 find_window 'Zandorine Setup'
+# What a taskbar shows: the title, and icon 100 (a cyan outline on black, 32 x 32) as the
+# window's picture.
+name=$(DISPLAY=$xvfb_display xprop -id "$found" -notype _NET_WM_NAME)
+[[ $name == '_NET_WM_NAME = "Zandorine Setup"' ]] || fail "the window's _NET_WM_NAME is: $name"
+icon=$(DISPLAY=$xvfb_display xprop -id "$found" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr -d ' ' | tr ',' '\n')
+size=$(head -n 2 <<<"$icon" | tr '\n' x)
+cyan=$(grep -cx "$(( 0xFF00FFFF ))" <<<"$icon")
+black=$(grep -cx "$(( 0xFF000000 ))" <<<"$icon")
+echo "taskbar: '$name', icon ${size%x} with $cyan cyan and $black black pixels"
+[[ $size == 32x32x ]] && (( cyan >= 40 && cyan + black == 1024 )) ||
+    fail "the window's _NET_WM_ICON is not icon 100"
 eval "$(DISPLAY=$xvfb_display xdotool getwindowgeometry --shell "$found")"
 # The Help button's middle, from its place in the dialog (220 x 118 dialog units inside a
 # 5-pixel frame and an 18-pixel caption with its line).

@@ -97,11 +97,16 @@ class SettingsCopy {
 } // namespace
 
 int main(int argc, char** argv) {
+    std::string error;
     std::optional<preview::Options> options =
-        preview::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+        preview::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
-        std::fprintf(stderr, "%s\n", preview::Usage);
+        std::fprintf(stderr, "zandrin-preview: %s\n%s\n", error.c_str(), preview::Usage);
         return 2;
+    }
+    if (options->help) {
+        std::printf("%s\n%s", preview::Usage, preview::Help);
+        return 0;
     }
     static char outputBuffer[1 << 16];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);

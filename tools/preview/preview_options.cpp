@@ -5,7 +5,18 @@
 namespace preview {
 
 const char* const Usage = "usage: zandrin-preview [--settings FILE] [--size WxH] [--seed N] "
-                          "[--ticks N] [--trace] [--png FILE]";
+                          "[--ticks N] [--trace] [--png FILE] [--help]";
+
+const char* const Help =
+    "Runs the saver's animation without a display and tells what it does.\n"
+    "\n"
+    "  --settings FILE  the settings file to read (default: the settings folder's control.ini)\n"
+    "  --size WxH       the screen size in pixels (default 640x480)\n"
+    "  --seed N         seed the random numbers with N (default: the time, as the saver does)\n"
+    "  --ticks N        run N ticks of 25 ms (default 100)\n"
+    "  --trace          print every start, draw, erase and bounce, one a line\n"
+    "  --png FILE       write the last frame to FILE\n"
+    "  --help           show this and end\n";
 
 namespace {
 
@@ -26,32 +37,54 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 
 } // namespace
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& arguments) {
+std::optional<Options> ParseOptions(const std::vector<std::string>& arguments, std::string& error) {
     Options options;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            continue;
+        }
         if (option == "--trace") {
             options.trace = true;
             continue;
         }
-        if (i + 1 >= arguments.size()) return std::nullopt;
-        const std::string& value = arguments[++i];
-        if (option == "--settings") {
-            options.settingsFile = value;
-        } else if (option == "--png") {
-            options.pngFile = value;
-        } else if (option == "--size") {
-            if (!ParseSize(value, options.width, options.height)) return std::nullopt;
-        } else if (option == "--seed") {
-            uint32_t seed;
-            if (!ParseNumber(value, seed)) return std::nullopt;
-            options.seed = seed;
-        } else if (option == "--ticks") {
-            if (!ParseNumber(value, options.ticks) || options.ticks < 0) return std::nullopt;
-        } else {
+        if (option != "--settings" && option != "--png" && option != "--size" &&
+            option != "--seed" && option != "--ticks") {
+            error = option.rfind("-", 0) == 0 ? "unknown option " + option
+                                              : "unexpected argument \"" + option + "\"";
             return std::nullopt;
         }
-        if (value.empty()) return std::nullopt;
+        if (i + 1 >= arguments.size()) {
+            error = option + " needs a value";
+            return std::nullopt;
+        }
+        const std::string& value = arguments[++i];
+        const std::string quoted = "\"" + value + "\"";
+        if (option == "--settings" || option == "--png") {
+            if (value.empty()) {
+                error = option + " needs a file name";
+                return std::nullopt;
+            }
+            (option == "--settings" ? options.settingsFile : options.pngFile) = value;
+        } else if (option == "--size") {
+            if (!ParseSize(value, options.width, options.height)) {
+                error = "--size " + quoted + " is not WIDTHxHEIGHT with both from 1 to 32767";
+                return std::nullopt;
+            }
+        } else if (option == "--seed") {
+            uint32_t seed;
+            if (!ParseNumber(value, seed)) {
+                error = "--seed " + quoted + " is not a number from 0 to 4294967295";
+                return std::nullopt;
+            }
+            options.seed = seed;
+        } else {
+            if (!ParseNumber(value, options.ticks) || options.ticks < 0) {
+                error = "--ticks " + quoted + " is not a number of ticks (0 or more)";
+                return std::nullopt;
+            }
+        }
     }
     return options;
 }

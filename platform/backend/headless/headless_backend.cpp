@@ -99,6 +99,10 @@ void HeadlessBackend::setWindowTitle(NativeWindowId id, const std::string& title
     if (Native* n = find(id)) n->info.spec.title = title;
 }
 
+void HeadlessBackend::setWindowIcon(NativeWindowId id, const WindowIcon& icon) {
+    if (Native* n = find(id)) n->info.icon = icon;
+}
+
 void HeadlessBackend::moveWindow(NativeWindowId id, int x, int y, int width, int height) {
     Native* n = find(id);
     if (!n) return;

@@ -87,6 +87,7 @@ struct WindowInfo {
     NativeWindowId id = 0;
     NativeWindowSpec spec; // position, size, title and visibility kept up to date
     int presentCount = 0;  // calls of present for this window
+    WindowIcon icon;       // what setWindowIcon gave last
 };
 
 class HeadlessBackend : public Backend {
@@ -104,6 +105,7 @@ class HeadlessBackend : public Backend {
     void moveWindow(NativeWindowId id, int x, int y, int width, int height) override;
     void showWindow(NativeWindowId id, bool visible) override;
     void raiseWindow(NativeWindowId id) override;
+    void setWindowIcon(NativeWindowId id, const WindowIcon& icon) override;
     Framebuffer framebuffer(NativeWindowId id) override;
     void present(NativeWindowId id, const std::vector<PixelRect>& changed) override;
     bool serverDraws(NativeWindowId id) override;

@@ -88,6 +88,7 @@ class SdlBackend final : public Backend {
             SDL_SetWindowTitle(native->window, AnsiToUtf8(title).c_str());
     }
     void moveWindow(NativeWindowId id, int x, int y, int width, int height) override;
+    void setWindowIcon(NativeWindowId id, const WindowIcon& icon) override;
     void showWindow(NativeWindowId id, bool visible) override;
     void raiseWindow(NativeWindowId id) override;
     Framebuffer framebuffer(NativeWindowId id) override;
@@ -320,6 +321,20 @@ void SdlBackend::moveWindow(NativeWindowId id, int x, int y, int width, int heig
         native->surface = nullptr;
         native->shadow.clear();
     }
+}
+
+// SDL hands the picture to the window manager as _NET_WM_ICON on X11.
+void SdlBackend::setWindowIcon(NativeWindowId id, const WindowIcon& icon) {
+    NativeWindow* native = find(id);
+    if (!native || native->foreign || icon.width <= 0 || icon.height <= 0 ||
+        icon.argb.size() < static_cast<size_t>(icon.width) * icon.height)
+        return;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(icon.argb.data()), icon.width, icon.height, 32, icon.width * 4,
+        SDL_PIXELFORMAT_ARGB8888);
+    if (!picture) return;
+    SDL_SetWindowIcon(native->window, picture);
+    SDL_FreeSurface(picture);
 }
 
 void SdlBackend::showWindow(NativeWindowId id, bool visible) {

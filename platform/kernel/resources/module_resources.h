@@ -50,6 +50,9 @@ std::optional<DialogTemplate> LoadDialogTemplate(HINSTANCE instance, LPCSTR name
 // An icon resource (as compiled from its .ico file), or nothing.
 std::optional<IconImage> LoadIconImage(HINSTANCE instance, LPCSTR name);
 
+// The first icon resource of the module: the program's own picture.
+std::optional<IconImage> LoadFirstIconImage(HINSTANCE instance);
+
 // Module identity from the module definition; empty when no image is registered.
 std::string ModuleName();        // "ZANDRIN"
 std::string ModuleDescription(); // "SCRNSAVE :Zandorine"

@@ -28,6 +28,19 @@ std::optional<IconImage> LoadIconImage(HINSTANCE instance, LPCSTR name) {
     return image::DecodeIcon(data->data(), data->size());
 }
 
+std::optional<IconImage> LoadFirstIconImage(HINSTANCE instance) {
+    const image::ResourceId iconType = image::ResourceId::Number(image::TypeIcon);
+    for (size_t i = 0; i < resources::EntryCount(); ++i) {
+        const image::ResourceEntry& entry = resources::Entry(i);
+        if (!resources::IdsMatch(iconType, entry.type)) continue;
+        // Only the module's own instance has its resources.
+        if (!resources::Find(instance, iconType, entry.name)) return std::nullopt;
+        std::span<const uint8_t> data = resources::Data(i);
+        return image::DecodeIcon(data.data(), data.size());
+    }
+    return std::nullopt;
+}
+
 } // namespace kernel
 
 extern "C" {

@@ -24,7 +24,10 @@ void CreateNative(Window& w) {
         spec.startWithDesktopImage = true;
     }
     w.native = b.createWindow(spec);
-    if (w.native) w.surface = std::make_unique<gdi::Surface>(w.native);
+    if (w.native) {
+        w.surface = std::make_unique<gdi::Surface>(w.native);
+        ShowIconToDesktop(w);
+    }
 }
 
 void DestroyNative(Window& w) {
