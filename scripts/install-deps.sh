@@ -11,10 +11,10 @@ run_packages=(
     fonts-dejavu-core
 )
 test_packages=(
-    git
+    git python3
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth xdotool x11-apps x11-utils x11-xserver-utils imagemagick sox
+    xvfb xserver-xephyr xauth xdotool x11-apps x11-utils x11-xserver-utils imagemagick sox
     xfonts-75dpi xfonts-100dpi xfonts-base
     xss-lock man-db
 )

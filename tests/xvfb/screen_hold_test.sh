@@ -3,8 +3,9 @@
 # client cannot take the keyboard or the pointer, its windows mapped over the saver are
 # covered again at once, the focus it takes comes back, a second `zandrin /c` neither
 # shows nor breaks the grabs, a grab it holds at start-up is taken as soon as it lets go
-# (with one warning), a key pressed the moment the saver shows ends it, and absolute
-# pointer moves count: 2 pixels keep the saver, 10 end it.
+# (with one warning), a key pressed the moment the saver shows ends it, absolute pointer
+# moves count (3 pixels keep the saver, 10 end it), and with protection on the password
+# prompt and its notice hold the screen as the saver does.
 #
 #   screen_hold_test.sh ZANDRIN BUILD_DIR
 #
@@ -131,4 +132,46 @@ for round in 1 2 3; do
     [[ $exit_code == 0 ]] || fail "first key $round: the exit was '$exit_code', not 0"
 done
 echo "first key: three keys pressed as the window mapped each ended the saver with 0"
+
+# --- With protection on, the prompt and the notice over the saver hold the screen too.
+# The stored password is "password" in its stored form.
+printf '[ScreenSaver.Zandorine]\r\nSound=0\r\nClearScreen=1\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=A46XgiM6\r\n' \
+    >"$windir/CONTROL.INI"
+# dialogs COUNT: waits until that many windows named "Zandorine" show.
+dialogs() {
+    for _ in $(seq 50); do
+        (( $(x xdotool search --onlyvisible --name '^Zandorine$' 2>/dev/null | wc -l) == $1 )) && return 0
+        sleep 0.1
+    done
+    fail "protected: $(x xdotool search --onlyvisible --name '^Zandorine$' | wc -l) dialogs show, not $1"
+}
+start_saver protected
+x xdotool key x
+dialogs 1
+held || fail "protected: the grabs broke when the prompt came up"
+answer=$(rival cover 1000)
+[[ $answer == covered*stayed ]] || fail "protected: a window mapped over the prompt stayed visible: $answer"
+screenshot "$shots/hold_prompt.png"
+caption=$(colour_count "$shots/hold_prompt.png" '#000080')
+(( caption > 1000 )) || fail "protected: the prompt's caption does not show ($caption pixels)"
+echo "protected: the prompt is up and on top, the grabs held, another window was covered"
+
+x xdotool type wrong
+x xdotool key Return
+dialogs 2
+held || fail "protected: the grabs broke when the notice came up"
+screenshot "$shots/hold_notice.png"
+x xdotool key Return
+dialogs 0
+held || fail "protected: the grabs broke when the notice and the prompt went"
+running || fail "protected: a wrong password ended the saver"
+
+# The key that wakes the saver again is not typed into the fresh prompt.
+x xdotool key q
+dialogs 1
+x xdotool type pAsSwOrD
+x xdotool key Return
+wait_exit 5
+[[ $exit_code == 0 ]] || fail "protected: the right password gave the exit '$exit_code', not 0"
+echo "protected: wrong password, notice, OK; then the right one in mixed case ended it with 0"
 echo PASS

@@ -384,9 +384,7 @@ bool SdlBackend::holdScreen(NativeWindowId id, NativeWindow& native) {
     ::Window xwindow = 0;
     if (!X11Handles(native.window, display, xwindow)) return false;
     guard_.reset();
-    guard_ = std::make_unique<sdl::X11ScreenGuard>(
-        display, xwindow, SDL_GetTicks(),
-        [this](int width, int height) { coverScreen(width, height); });
+    guard_ = std::make_unique<sdl::X11ScreenGuard>(display, xwindow, SDL_GetTicks());
     guarded_ = id;
     updatePopups();
     return true;
@@ -413,7 +411,7 @@ void SdlBackend::updatePopups() {
 }
 
 // The screen changed its size: the full-screen windows follow, black where nothing is
-// drawn yet (the platform draws them again on the exposure that SDL reports).
+// drawn yet. Their old framebuffers are gone: the caller tells the platform at once.
 void SdlBackend::coverScreen(int width, int height) {
     for (auto& [id, native] : windows_) {
         if (!native.topmost || width <= 0 || height <= 0) continue;
@@ -769,8 +767,16 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
         out.type = EventType::Quit;
         return true;
     case SDL_SYSWMEVENT: {
-        if (guard_ && event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11)
-            guard_->handle(event.syswm.msg->msg.x11.event);
+        if (guard_ && event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+            guard_->handle(event.syswm.msg->msg.x11.event)) {
+            // The saver window follows the screen's new size; the platform must fetch its
+            // framebuffer anew before it draws again, so it learns of it at once.
+            coverScreen(guard_->screenWidth(), guard_->screenHeight());
+            out.type = EventType::Exposed;
+            out.window = guarded_;
+            out.contentsLost = true;
+            return true;
+        }
         // The host destroyed the window it gave us: as good as a close request.
         NativeWindow* native = find(hostedId_);
         if (!native || !native->foreign) return false;

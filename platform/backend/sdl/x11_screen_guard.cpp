@@ -23,9 +23,8 @@ bool HeldByAnother(int status) {
 
 } // namespace
 
-X11ScreenGuard::X11ScreenGuard(Display* display, ::Window saver, uint32_t nowMs, ResizeProc resized)
-    : display_(display), root_(DefaultRootWindow(display)), saver_(saver),
-      resized_(std::move(resized)), focusWindow_(saver) {
+X11ScreenGuard::X11ScreenGuard(Display* display, ::Window saver, uint32_t nowMs)
+    : display_(display), root_(DefaultRootWindow(display)), saver_(saver), focusWindow_(saver) {
     // Other clients' windows appear, move and change stacking as children of the root;
     // the root's own size changes with the screen's.
     XWindowAttributes root;
@@ -97,28 +96,27 @@ uint32_t X11ScreenGuard::maintain(uint32_t nowMs) {
     return keyboard_ && pointer_ ? UINT32_MAX : nextTryMs_;
 }
 
-void X11ScreenGuard::handle(const XEvent& event) {
+bool X11ScreenGuard::handle(const XEvent& event) {
     switch (event.type) {
     case ConfigureNotify:
         if (event.xconfigure.window == root_) {
-            if (event.xconfigure.width != rootWidth_ || event.xconfigure.height != rootHeight_) {
-                rootWidth_ = event.xconfigure.width;
-                rootHeight_ = event.xconfigure.height;
-                if (resized_) resized_(rootWidth_, rootHeight_);
-            }
-            return;
+            if (event.xconfigure.width == rootWidth_ && event.xconfigure.height == rootHeight_)
+                return false;
+            rootWidth_ = event.xconfigure.width;
+            rootHeight_ = event.xconfigure.height;
+            return true;
         }
         if (event.xconfigure.event == root_) keepOnTop();
-        return;
+        return false;
     case MapNotify:
         if (event.xmap.event == root_) keepOnTop();
-        return;
+        return false;
     case CirculateNotify:
         if (event.xcirculate.event == root_) keepOnTop();
-        return;
+        return false;
     case ReparentNotify:
         if (event.xreparent.event == root_) keepOnTop();
-        return;
+        return false;
     case UnmapNotify:
         // Only the saver's own hiding ends the guard first; anyone else's unmapping of
         // our windows is undone. An unmapped grab window loses its grabs.
@@ -130,15 +128,16 @@ void X11ScreenGuard::handle(const XEvent& event) {
         } else if (ours(event.xunmap.window)) {
             XMapRaised(display_, event.xunmap.window);
         }
-        return;
+        return false;
     case FocusOut:
         // Focus moving into or out of a grab, or to a window of ours, is no loss.
-        if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab) return;
-        if (event.xfocus.detail == NotifyInferior || event.xfocus.detail == NotifyPointer) return;
+        if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab) return false;
+        if (event.xfocus.detail == NotifyInferior || event.xfocus.detail == NotifyPointer)
+            return false;
         if (ours(event.xfocus.window)) keepFocus();
-        return;
+        return false;
     default:
-        return;
+        return false;
     }
 }
 

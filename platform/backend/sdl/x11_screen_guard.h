@@ -6,7 +6,7 @@
 // - a window of another client that is mapped or raised above the saver is covered again
 //   at once, with the program's own pop-ups put back above the saver in their order;
 // - the keyboard focus taken by another client is taken back at once;
-// - a change of the screen's size is handed on, so the saver can cover the new size.
+// - a change of the screen's size is reported, so the saver can cover the new size.
 // It works on SDL's own connection, which receives the events it needs (SDL passes each
 // X event on as SDL_SYSWMEVENT once the guard has asked for them).
 #pragma once
@@ -14,18 +14,15 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace backend::sdl {
 
 class X11ScreenGuard {
   public:
-    using ResizeProc = std::function<void(int width, int height)>;
-
     // `saver` is mapped; the grabs are taken at once. `nowMs` is the clock that
-    // `maintain` is given. `resized` is called with the root window's new size.
-    X11ScreenGuard(Display* display, ::Window saver, uint32_t nowMs, ResizeProc resized);
+    // `maintain` is given.
+    X11ScreenGuard(Display* display, ::Window saver, uint32_t nowMs);
     ~X11ScreenGuard();
     X11ScreenGuard(const X11ScreenGuard&) = delete;
     X11ScreenGuard& operator=(const X11ScreenGuard&) = delete;
@@ -40,8 +37,11 @@ class X11ScreenGuard {
     // on the root each time it makes a window.
     void watchRoot();
 
-    // One X event that arrived on the connection.
-    void handle(const XEvent& event);
+    // One X event that arrived on the connection. True when it says that the screen
+    // changed its size (now screenWidth() by screenHeight()).
+    bool handle(const XEvent& event);
+    int screenWidth() const { return rootWidth_; }
+    int screenHeight() const { return rootHeight_; }
     // Tries a grab again when that is due. Gives the time (on `nowMs`'s clock) by which
     // it wants to be called again, UINT32_MAX when it holds both grabs.
     uint32_t maintain(uint32_t nowMs);
@@ -59,7 +59,6 @@ class X11ScreenGuard {
     Display* display_;
     ::Window root_;
     ::Window saver_;
-    ResizeProc resized_;
     long rootMaskBefore_ = 0;
     int sysWmBefore_ = 0;
     int rootWidth_ = 0, rootHeight_ = 0;

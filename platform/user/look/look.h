@@ -27,6 +27,10 @@ constexpr COLORREF kInactiveCaptionText = RGB(0, 0, 0);
 constexpr COLORREF kScrollbar = RGB(192, 192, 192);
 constexpr COLORREF kMenu = RGB(255, 255, 255);
 constexpr COLORREF kMenuText = RGB(0, 0, 0);
+constexpr COLORREF kBackground = RGB(192, 192, 192);
+constexpr COLORREF kActiveBorder = RGB(192, 192, 192);
+constexpr COLORREF kInactiveBorder = RGB(192, 192, 192);
+constexpr COLORREF kAppWorkspace = RGB(255, 255, 232);
 
 // A solid brush of the colour, created once and kept for the life of the process.
 HBRUSH Brush(COLORREF colour);

@@ -1,5 +1,6 @@
 // System metrics and colours, as a Windows 3.1 VGA display has them.
 #include "backend/backend.h"
+#include "user/look/look.h"
 #include "win16.h"
 
 int GetSystemMetrics(int index) {
@@ -41,30 +42,16 @@ int GetSystemMetrics(int index) {
 }
 
 DWORD GetSysColor(int index) {
-    // The default colour scheme of Windows 3.1.
+    // The default colour scheme of Windows 3.1, in the order of the COLOR_ numbers.
+    using namespace user::look;
     static const COLORREF colours[] = {
-        RGB(192, 192, 192), // COLOR_SCROLLBAR
-        RGB(192, 192, 192), // COLOR_BACKGROUND
-        RGB(0, 0, 128),     // COLOR_ACTIVECAPTION
-        RGB(255, 255, 255), // COLOR_INACTIVECAPTION
-        RGB(255, 255, 255), // COLOR_MENU
-        RGB(255, 255, 255), // COLOR_WINDOW
-        RGB(0, 0, 0),       // COLOR_WINDOWFRAME
-        RGB(0, 0, 0),       // COLOR_MENUTEXT
-        RGB(0, 0, 0),       // COLOR_WINDOWTEXT
-        RGB(255, 255, 255), // COLOR_CAPTIONTEXT
-        RGB(192, 192, 192), // COLOR_ACTIVEBORDER
-        RGB(192, 192, 192), // COLOR_INACTIVEBORDER
-        RGB(255, 255, 232), // COLOR_APPWORKSPACE
-        RGB(0, 0, 128),     // COLOR_HIGHLIGHT
-        RGB(255, 255, 255), // COLOR_HIGHLIGHTTEXT
-        RGB(192, 192, 192), // COLOR_BTNFACE
-        RGB(128, 128, 128), // COLOR_BTNSHADOW
-        RGB(128, 128, 128), // COLOR_GRAYTEXT
-        RGB(0, 0, 0),       // COLOR_BTNTEXT
-        RGB(0, 0, 0),       // COLOR_INACTIVECAPTIONTEXT
-        RGB(255, 255, 255), // COLOR_BTNHIGHLIGHT
+        kScrollbar,       kBackground,     kActiveCaption, kInactiveCaption, kMenu,
+        kWindow,          kWindowFrame,    kMenuText,      kWindowText,      kCaptionText,
+        kActiveBorder,    kInactiveBorder, kAppWorkspace,  kHighlight,       kHighlightText,
+        kButtonFace,      kButtonShadow,   kGrayText,      kButtonText,      kInactiveCaptionText,
+        kButtonHighlight,
     };
+    static_assert(sizeof colours / sizeof colours[0] == COLOR_BTNHIGHLIGHT + 1);
     if (index < 0 || index >= int(sizeof colours / sizeof colours[0])) return 0;
     return colours[index];
 }

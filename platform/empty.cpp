@@ -1,1 +1,0 @@
-// Placeholder so that a subsystem with no sources yet still forms a library.
