@@ -18,6 +18,8 @@ sources=(
     platform/kernel/profile_text.cpp
     platform/kernel/settings_directory.cpp
     platform/kernel/settings_file.cpp
+    platform/kernel/settings_temporary.cpp
+    platform/kernel/settings_trust.cpp
     platform/kernel/ansi_case.cpp
 )
 "$clang" -std=c++20 -g -O1 -Wall -Wextra -fsanitize=fuzzer,address,undefined \
@@ -28,6 +30,7 @@ sources=(
 printf '[ScreenSaver.Zandorine]\r\nLine1=15\r\nColour1=255 255 255\r\n; note\r\n' \
     >"$out/corpus/crlf.ini"
 printf '[a]\nx = 1\n[A]\nx=2\n\n[b]\n=y\nz\n[c' >"$out/corpus/lf.ini"
+printf '\357\273\277[ScreenSaver.Zandorine]\rLine1=15\rSound=1\r' >"$out/corpus/bom-cr.ini"
 
 "$out/profile_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
     -artifact_prefix="$out/" "$out/corpus"

@@ -74,11 +74,11 @@ void ReportUnreadable(const kernel::FileFailure& failure) {
 // The file's text, or nothing when the file is missing, unreadable or its name
 // denotes no settings file.
 std::optional<kernel::ProfileText> ReadProfile(LPCSTR file) {
-    std::optional<std::string> path = kernel::ResolveSettingsFile(file);
-    if (!path) return std::nullopt;
+    std::optional<kernel::SettingsName> name = kernel::ParseSettingsName(file);
+    if (!name) return std::nullopt;
     std::string bytes;
     kernel::FileFailure failure;
-    kernel::ReadStatus status = kernel::ReadSettingsFile(*path, bytes, failure);
+    kernel::ReadStatus status = kernel::ReadSettingsFile(name->folder, name->name, bytes, failure);
     if (status == kernel::ReadStatus::Failed) ReportUnreadable(failure);
     if (status != kernel::ReadStatus::Read) return std::nullopt;
     return kernel::ProfileText(std::move(bytes));
@@ -126,36 +126,34 @@ bool IsSecret(LPCSTR section, LPCSTR key, LPCSTR text) {
 
 // Writes with a record of the failure in `failure`.
 BOOL Write(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file, kernel::FileFailure& failure) {
-    std::optional<std::string> path = kernel::ResolveSettingsFile(file);
-    if (!path) {
+    std::optional<kernel::SettingsName> name = kernel::ParseSettingsName(file);
+    if (!name) {
         failure = {file ? file : "", "not a file name of the settings folder"};
         return FALSE;
     }
     if (kernel::IsPlainSettingsName(file) && !kernel::EnsureSettingsDirectory()) {
-        failure = {*path, std::strerror(errno)};
+        failure = {kernel::SettingsDirectory(), std::strerror(errno), errno};
         return FALSE;
     }
-    std::string bytes;
-    kernel::ReadStatus status = kernel::ReadSettingsFile(*path, bytes, failure);
-    if (status == kernel::ReadStatus::Failed) return FALSE;
-    bool deleting = !key || !text;
-    if (status == kernel::ReadStatus::Missing && deleting)
-        return TRUE; // nothing to delete, and no reason to create the file
-
-    kernel::ProfileText profile(bytes);
-    // A null key deletes the whole section, a null text the key.
-    if (!key)
-        profile.DeleteSection(section);
-    else if (!text)
-        profile.DeleteKey(section, key);
-    else
-        profile.SetValue(section, key, text);
-    bool secret = IsSecret(section, key, text);
-    // An unchanged file is left alone, unless it holds the password open to others.
-    if (status == kernel::ReadStatus::Read && profile.Bytes() == bytes &&
-        !(secret && kernel::OpenToOthers(*path)))
-        return TRUE;
-    return kernel::ReplaceSettingsFile(*path, profile.Bytes(), failure, secret) ? TRUE : FALSE;
+    auto edit = [&](std::string& bytes, bool exists) {
+        // A null key deletes the whole section, a null text the key; neither makes a file.
+        if (!exists && (!key || !text)) return false;
+        kernel::ProfileText profile(bytes);
+        if (!key)
+            profile.DeleteSection(section);
+        else if (!text)
+            profile.DeleteKey(section, key);
+        else
+            profile.SetValue(section, key, text);
+        // An unchanged file is left alone.
+        if (exists && profile.Bytes() == bytes) return false;
+        bytes = profile.Bytes();
+        return true;
+    };
+    return kernel::EditSettingsFile(name->folder, name->name, edit, IsSecret(section, key, text),
+                                    failure)
+               ? TRUE
+               : FALSE;
 }
 
 } // namespace

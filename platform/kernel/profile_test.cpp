@@ -108,6 +108,23 @@ const ProfileCase kProfileCases[] = {
      0, "1", "; c\n[t]\nj=2\n"},
     {"delete in missing file creates none", std::nullopt, Call::Write, "s", "k", nullptr, 0, "1",
      std::nullopt},
+    // A UTF-8 byte-order mark hides nothing and stays where it is.
+    {"BOM before the first section", "\xEF\xBB\xBF[s]\r\nk=v\r\n", Call::String, "s", "k", "-",
+     40, "v", {}},
+    {"BOM kept, no second section", "\xEF\xBB\xBF[s]\nk=1\n", Call::Write, "s", "j", "2", 0, "1",
+     "\xEF\xBB\xBF[s]\nk=1\nj=2\n"},
+    {"BOM alone", "\xEF\xBB\xBF", Call::Write, "s", "k", "v", 0, "1", "\xEF\xBB\xBF[s]\nk=v\n"},
+    {"BOM kept by a section delete", "\xEF\xBB\xBF[s]\nk=1\n[t]\nj=2\n", Call::Write, "s",
+     nullptr, nullptr, 0, "1", "\xEF\xBB\xBF[t]\nj=2\n"},
+    {"BOM only at the start", "[s]\n\xEF\xBB\xBFk=1\n", Call::String, "s", "k", "-", 40, "-", {}},
+    // CR alone ends a line, and a file of CR endings keeps them.
+    {"CR-only lines", "[s]\rk=v\rj=w\r", Call::String, "s", "j", "-", 40, "w", {}},
+    {"mixed endings", "[s]\r\nk=1\rj=2\n[t]\rm=3", Call::String, "t", "m", "-", 40, "3", {}},
+    {"CR-only new key", "[s]\rk=1\r", Call::Write, "s", "j", "2", 0, "1", "[s]\rk=1\rj=2\r"},
+    {"CR-only new section", "[s]\rk=1", Call::Write, "t", "j", "2", 0, "1",
+     "[s]\rk=1\r\r[t]\rj=2\r"},
+    {"CR-only replace", "[s]\rk=1\rj=2\r", Call::Write, "s", "k", "9", 0, "1",
+     "[s]\rk=9\rj=2\r"},
 };
 // clang-format on
 

@@ -39,22 +39,28 @@ class NameSet {
 } // namespace
 
 ProfileText::ProfileText(std::string bytes) : bytes_(std::move(bytes)) {
-    size_t newline = bytes_.find('\n');
-    newline_ = (newline != npos && newline > 0 && bytes_[newline - 1] == '\r') ? "\r\n" : "\n";
+    // A UTF-8 byte-order mark is no part of the first line; it stays where it is.
+    if (std::string_view(bytes_).substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        begin_ = kByteOrderMark.size();
+    size_t ending = bytes_.find_first_of("\r\n", begin_);
+    if (ending == npos || bytes_[ending] == '\n')
+        newline_ = "\n";
+    else
+        newline_ = (ending + 1 < bytes_.size() && bytes_[ending + 1] == '\n') ? "\r\n" : "\r";
 }
 
 ProfileText::Line ProfileText::LineAt(size_t start) const {
     std::string_view all = bytes_;
     Line line;
     line.start = start;
-    size_t newline = all.find('\n', start);
-    if (newline == npos) {
-        // A lone CR at the very end is the start of a CRLF that was cut off.
-        line.end = all.size();
-        line.textEnd = (line.end > start && all.back() == '\r') ? line.end - 1 : line.end;
+    // A line ends with CR LF, LF or CR alone.
+    size_t ending = all.find_first_of("\r\n", start);
+    if (ending == npos) {
+        line.end = line.textEnd = all.size();
     } else {
-        line.end = newline + 1;
-        line.textEnd = (newline > start && all[newline - 1] == '\r') ? newline - 1 : newline;
+        line.textEnd = ending;
+        bool crlf = all[ending] == '\r' && ending + 1 < all.size() && all[ending + 1] == '\n';
+        line.end = ending + (crlf ? 2 : 1);
     }
     std::string_view text = all.substr(start, line.textEnd - start);
     text = text.substr(0, text.find('\0'));
@@ -78,7 +84,7 @@ ProfileText::Line ProfileText::LineAt(size_t start) const {
 
 std::optional<ProfileText::Line> ProfileText::FindSection(std::string_view section) const {
     section = Trimmed(section);
-    for (size_t at = 0; at < bytes_.size();) {
+    for (size_t at = begin_; at < bytes_.size();) {
         Line line = LineAt(at);
         if (line.kind == Kind::Section && ansi::EqualNoCase(line.name, section)) return line;
         at = line.end;
@@ -107,7 +113,7 @@ bool ProfileText::HasSection(std::string_view section) const {
 std::vector<std::string_view> ProfileText::SectionNames() const {
     std::vector<std::string_view> names;
     NameSet seen;
-    for (size_t at = 0; at < bytes_.size();) {
+    for (size_t at = begin_; at < bytes_.size();) {
         Line line = LineAt(at);
         if (line.kind == Kind::Section && !line.name.empty() && seen.Add(line.name))
             names.push_back(line.name);
@@ -131,22 +137,26 @@ std::vector<std::string_view> ProfileText::KeyNames(std::string_view section) co
 }
 
 bool ProfileText::LastLineIsBlank() const {
-    std::string_view all = bytes_;
+    std::string_view all = std::string_view(bytes_).substr(begin_);
     size_t end = all.size();
     if (end > 0 && all[end - 1] == '\n') --end;
     if (end > 0 && all[end - 1] == '\r') --end;
-    size_t newline = all.rfind('\n', end == 0 ? 0 : end - 1);
-    size_t start = (newline == npos || newline >= end) ? 0 : newline + 1;
+    size_t ending = end == 0 ? npos : all.find_last_of("\r\n", end - 1);
+    size_t start = ending == npos ? 0 : ending + 1;
     return Trimmed(all.substr(start, end - start)).empty();
 }
 
 void ProfileText::InsertLine(size_t at, std::string_view text) {
     std::string line(text);
     line += newline_;
-    // A last line without an ending needs one before anything can follow it;
-    // one that ends in a lone CR only lacks the LF.
-    if (at == bytes_.size() && at > 0 && bytes_.back() != '\n')
-        line.insert(0, bytes_.back() == '\r' ? std::string("\n") : newline_);
+    // A last line without an ending needs one before anything can follow it; in a
+    // file of CR LF endings, one that ends in a lone CR was cut off after it.
+    if (at == bytes_.size() && at > begin_ && bytes_.back() != '\n') {
+        if (bytes_.back() != '\r')
+            line.insert(0, newline_);
+        else if (newline_ == "\r\n")
+            line.insert(0, "\n");
+    }
     bytes_.insert(at, line);
 }
 
@@ -155,7 +165,7 @@ void ProfileText::SetValue(std::string_view section, std::string_view key, std::
     std::optional<Line> header = FindSection(section);
     if (!header) {
         // A new section goes at the end, set apart by one empty line.
-        if (!bytes_.empty() && !LastLineIsBlank()) InsertLine(bytes_.size(), "");
+        if (bytes_.size() > begin_ && !LastLineIsBlank()) InsertLine(bytes_.size(), "");
         InsertLine(bytes_.size(), "[" + std::string(Trimmed(section)) + "]");
         InsertLine(bytes_.size(), std::string(key) + "=" + std::string(value));
         return;
@@ -202,10 +212,10 @@ void ProfileText::DeleteKey(std::string_view section, std::string_view key) {
 
 void ProfileText::DeleteSection(std::string_view section) {
     section = Trimmed(section);
-    std::string kept;
+    std::string kept(bytes_, 0, begin_);
     kept.reserve(bytes_.size());
     bool dropping = false;
-    for (size_t at = 0; at < bytes_.size();) {
+    for (size_t at = begin_; at < bytes_.size();) {
         Line line = LineAt(at);
         if (line.kind == Kind::Section) dropping = ansi::EqualNoCase(line.name, section);
         if (!dropping) kept.append(bytes_, line.start, line.end - line.start);

@@ -8,7 +8,9 @@
 // several sections or keys of one name is the one that counts. A NUL byte ends
 // the meaningful text of its line. Every line the reader does not understand is
 // kept as it is: an edit changes only the bytes it must, and the file keeps its
-// line-ending style (that of its first line ending; LF when it has none yet).
+// line-ending style (that of its first line ending; LF when it has none yet). A
+// line ends with CR LF, LF or a CR alone. A UTF-8 byte-order mark at the start of
+// the file is skipped by every reader and kept by every edit.
 //
 // The text is held as the file's bytes and scanned on each call, so a large
 // file costs its own size and no more.
@@ -62,7 +64,10 @@ class ProfileText {
     // Inserts a complete line at byte `at`, which is the start of a line or the end.
     void InsertLine(size_t at, std::string_view text);
 
+    static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
     std::string bytes_;
+    size_t begin_ = 0; // the first line starts here, after a byte-order mark
     std::string newline_;
 };
 

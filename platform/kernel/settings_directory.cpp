@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace kernel {
 namespace {
@@ -27,25 +27,6 @@ std::string HomeDirectory() {
     return {};
 }
 
-// The entry of `directory` whose name equals `name` without regard to case:
-// the exact spelling when it exists, else the first in byte order.
-std::string MatchEntry(const std::string& directory, const std::string& name) {
-    DIR* dir = opendir(directory.c_str());
-    if (!dir) return name;
-    std::vector<std::string> matches;
-    while (const dirent* entry = readdir(dir)) {
-        std::string_view entryName = entry->d_name;
-        if (entryName == name) {
-            closedir(dir);
-            return name;
-        }
-        if (ansi::EqualNoCase(entryName, name)) matches.emplace_back(entryName);
-    }
-    closedir(dir);
-    if (matches.empty()) return name;
-    return *std::min_element(matches.begin(), matches.end());
-}
-
 } // namespace
 
 std::string SettingsDirectory() {
@@ -60,7 +41,10 @@ std::string SettingsDirectory() {
 
 bool EnsureSettingsDirectory() {
     std::string directory = SettingsDirectory();
-    if (directory.empty()) return false;
+    if (directory.empty()) {
+        errno = ENOENT;
+        return false;
+    }
     // Create each missing component; existing ones are left as they are.
     for (size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
         std::string part = directory.substr(0, slash);
@@ -68,7 +52,9 @@ bool EnsureSettingsDirectory() {
         if (slash == std::string::npos) break;
     }
     struct stat info {};
-    return stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (stat(directory.c_str(), &info) != 0) return false;
+    if (!S_ISDIR(info.st_mode)) errno = ENOTDIR;
+    return S_ISDIR(info.st_mode);
 }
 
 bool IsPlainSettingsName(const char* name) {
@@ -78,20 +64,50 @@ bool IsPlainSettingsName(const char* name) {
            text.find_first_of("/\\") == std::string_view::npos;
 }
 
-std::optional<std::string> ResolveSettingsFile(const char* name) {
+std::optional<SettingsName> ParseSettingsName(const char* name) {
     if (!name || !*name) return std::nullopt;
     std::string text = name;
     if (text.front() == '/') {
         size_t slash = text.rfind('/');
-        std::string directory = slash == 0 ? "/" : text.substr(0, slash);
         std::string base = text.substr(slash + 1);
         if (base.empty() || base == "." || base == "..") return std::nullopt;
-        return text.substr(0, slash + 1) + MatchEntry(directory, base);
+        return SettingsName{slash == 0 ? "/" : text.substr(0, slash), base};
     }
     if (!IsPlainSettingsName(name)) return std::nullopt;
     std::string directory = SettingsDirectory();
     if (directory.empty()) return std::nullopt;
-    return directory + "/" + MatchEntry(directory, text);
+    return SettingsName{directory, text};
+}
+
+std::string MatchEntry(int folder, const std::string& name) {
+    int listing = dup(folder);
+    if (listing < 0) return name;
+    DIR* dir = fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return name;
+    }
+    rewinddir(dir); // the duplicate shares its position with `folder`
+    std::optional<std::string> first;
+    while (const dirent* entry = readdir(dir)) {
+        std::string_view entryName = entry->d_name;
+        if (ansi::EqualNoCase(entryName, name) && (!first || entryName < *first))
+            first = std::string(entryName);
+    }
+    closedir(dir);
+    return first ? *first : name;
+}
+
+std::optional<std::string> ResolveSettingsFile(const char* name) {
+    std::optional<SettingsName> parsed = ParseSettingsName(name);
+    if (!parsed) return std::nullopt;
+    std::string entry = parsed->name;
+    int folder = ::open(parsed->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        entry = MatchEntry(folder, parsed->name);
+        ::close(folder);
+    }
+    return (parsed->folder == "/" ? "" : parsed->folder) + "/" + entry;
 }
 
 } // namespace kernel

@@ -15,12 +15,24 @@ std::string SettingsDirectory();
 // Creates the settings directory (and missing parents) with mode 0700.
 bool EnsureSettingsDirectory();
 
-// The path that the program's file name denotes. A plain name ("control.ini")
-// is a file in the settings directory; an absolute path is taken as it is. In
-// either case the last component is matched without regard to ANSI letter case
-// against the entries already there, so "CONTROL.INI" finds "control.ini"; with
-// no match the path ends in the name as given. Relative names with a directory
-// part ("../x", "sub/x", "sub\x"), ".", ".." and the empty name denote nothing.
+// Where a program's file name points: a folder and a name in it. A plain name
+// ("control.ini") is a file in the settings directory; an absolute path is taken
+// as it is. Relative names with a directory part ("../x", "sub/x", "sub\\x"), ".",
+// ".." and the empty name denote nothing.
+struct SettingsName {
+    std::string folder;
+    std::string name;
+};
+std::optional<SettingsName> ParseSettingsName(const char* name);
+
+// The entry of the open folder that `name` denotes without regard to ANSI letter
+// case. When several spellings are there, every spelling finds the same one: the
+// first in byte order (so "CONTROL.INI" before "Control.ini" before "control.ini").
+// With no match, the name as given.
+std::string MatchEntry(int folder, const std::string& name);
+
+// The path that the program's file name denotes: the folder of ParseSettingsName
+// and its entry of MatchEntry.
 std::optional<std::string> ResolveSettingsFile(const char* name);
 
 // True when the name is a plain name that lives in the settings directory.

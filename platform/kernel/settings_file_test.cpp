@@ -77,13 +77,31 @@ TEST_F(SettingsFileTest, FirstWriteCreatesPrivateDirectoryAndFile) {
 TEST_F(SettingsFileTest, FileNamesIgnoreCase) {
     ASSERT_TRUE(WritePrivateProfileString("s", "Line1", "1", "control.ini"));
     ASSERT_TRUE(WritePrivateProfileString("s", "Colour1", "0 0 225", "CONTROL.INI"));
-    EXPECT_EQ(TemporaryDirectory::EntriesOf(windir), std::vector<std::string>{"control.ini"});
+    EXPECT_EQ(TemporaryDirectory::EntriesOf(windir),
+              (std::vector<std::string>{".zandorine.lock", "control.ini"}));
     EXPECT_EQ(ReadString("s", "colour1", "Control.Ini"), "0 0 225");
     EXPECT_EQ(GetPrivateProfileInt("s", "line1", 15, "CONTROL.INI"), 1u);
 
     // A file made under another spelling is found by every spelling.
     WriteBytes(windir + "/WIN.INI", "[w]\nk=v\n");
     EXPECT_EQ(ReadString("w", "k", "win.ini"), "v");
+}
+
+// With several spellings on disk, every spelling reads and writes one of them: the
+// first in byte order.
+TEST_F(SettingsFileTest, SeveralSpellingsAreStillOneFile) {
+    ASSERT_EQ(mkdir(windir.c_str(), 0700), 0);
+    for (const char* name : {"control.ini", "Control.ini", "CONTROL.INI"})
+        WriteBytes(windir + "/" + name, std::string("[s]\nfile=") + name + "\n");
+    for (const char* name : {"control.ini", "CONTROL.INI", "cOnTrOl.InI"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadString("s", "file", name), "CONTROL.INI");
+        ASSERT_TRUE(WritePrivateProfileString("s", "by", name, name));
+        EXPECT_EQ(ReadString("s", "by", "control.ini"), name);
+    }
+    EXPECT_EQ(ReadBytes(windir + "/CONTROL.INI"), "[s]\nfile=CONTROL.INI\nby=cOnTrOl.InI\n");
+    EXPECT_EQ(ReadBytes(windir + "/control.ini"), "[s]\nfile=control.ini\n");
+    EXPECT_EQ(ReadBytes(windir + "/Control.ini"), "[s]\nfile=Control.ini\n");
 }
 
 TEST_F(SettingsFileTest, NamesOutsideTheDirectoryDenoteNothing) {
@@ -116,7 +134,8 @@ TEST_F(SettingsFileTest, ReplacingKeepsModeAndReplacesTheFile) {
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_NE(after.st_ino, before.st_ino) << "the file was rewritten in place, not replaced";
     EXPECT_EQ(ReadBytes(path), "[s]\nk=2\n");
-    EXPECT_EQ(TemporaryDirectory::EntriesOf(windir), std::vector<std::string>{"control.ini"});
+    EXPECT_EQ(TemporaryDirectory::EntriesOf(windir),
+              (std::vector<std::string>{".zandorine.lock", "control.ini"}));
 }
 
 // The file that holds the screen-saver password is its owner's alone: a password written
@@ -204,7 +223,8 @@ TEST_F(SettingsFileTest, FailedWritesSayWhyAndLeaveTheFileAlone) {
     EXPECT_EQ(LastWriteError(), "");
     auto expectUntouched = [&] {
         EXPECT_EQ(ReadBytes(path), original);
-        EXPECT_EQ(TemporaryDirectory::EntriesOf(windir), std::vector<std::string>{"control.ini"});
+        EXPECT_EQ(TemporaryDirectory::EntriesOf(windir),
+                  (std::vector<std::string>{".zandorine.lock", "control.ini"}));
     };
 
     {
@@ -215,17 +235,24 @@ TEST_F(SettingsFileTest, FailedWritesSayWhyAndLeaveTheFileAlone) {
         EXPECT_EQ(LastWriteError(), path + ": Permission denied");
         EXPECT_EQ(WritePrivateProfileString("s", nullptr, nullptr, "control.ini"), FALSE);
         expectUntouched();
-        ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
         ASSERT_TRUE(WritePrivateProfileString("s", "k", "1", "control.ini"));
         EXPECT_EQ(LastWriteError(), "") << "a write that succeeded clears the failure";
         WriteBytes(path, original);
     }
     {
         SCOPED_TRACE("read-only folder");
+        // The writer is the folder's owner, so that only the missing write bit stops it.
+        std::vector<std::string> owned = {windir, path, windir + "/.zandorine.lock"};
+        uid_t owner = geteuid() == 0 ? 65534 : geteuid();
+        for (const std::string& file : owned)
+            ASSERT_EQ(chown(file.c_str(), owner, static_cast<gid_t>(-1)), 0);
         ASSERT_EQ(chmod(root.path().c_str(), 0755), 0);
         ASSERT_EQ(chmod(windir.c_str(), 0555), 0);
         EXPECT_EQ(FailingWriteInChild(path + ": Permission denied", true), 0);
         ASSERT_EQ(chmod(windir.c_str(), 0700), 0);
+        for (const std::string& file : owned)
+            ASSERT_EQ(chown(file.c_str(), geteuid(), static_cast<gid_t>(-1)), 0);
         expectUntouched();
     }
     {
