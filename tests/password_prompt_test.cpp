@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -140,6 +142,15 @@ TEST(PasswordPrompt, WrongPasswordCancelAndAFreshPrompt) {
           [](Child& child) { child.report("check " + std::to_string(WakeCheckActive)); }, Key('Q'),
           Report(), Type("secret"), Key(VK_RETURN)},
          {Notice, Saver, "check 0", Prompt, "ended 0"}},
+        {"the character of the key that woke the saver does not land in the field",
+         Settings(1, "secret"),
+         {[](Child& child) {
+              child.backend.keyDown('Q');
+              child.backend.text("q");
+              child.backend.keyUp('Q');
+          },
+          Report()},
+         {Prompt, "kept running"}},
         {"Esc closes the prompt and the saver runs on",
          Settings(1, "secret"),
          {Key(VK_SPACE), Type("sec"), Key(VK_ESCAPE), Report()},
@@ -287,6 +298,17 @@ TEST(PasswordPrompt, LooksAsTheDialogsSay) {
     EXPECT_EQ(result.lines,
               (std::vector<std::string>{"Zandorine centred exclamation", "Zandorine stop open",
                                         "flags 0 1", "kept running"}))
+        << result.describe();
+}
+
+TEST(PasswordPrompt, TheProcessIsNotDumpable) {
+    support::SaverScript script;
+    script.files["CONTROL.INI"] = Settings(1, "secret");
+    script.steps = {Key(VK_SPACE), [](Child& child) {
+                        child.report("dumpable " + std::to_string(prctl(PR_GET_DUMPABLE)));
+                    }};
+    support::RunResult result = support::RunSaverScript(script);
+    EXPECT_EQ(result.lines, (std::vector<std::string>{"dumpable 0", "kept running"}))
         << result.describe();
 }
 

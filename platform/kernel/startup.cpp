@@ -4,6 +4,7 @@
 #include "kernel/resources/module_resources.h"
 
 #include <errno.h>
+#include <sys/prctl.h>
 #include <vector>
 
 namespace kernel {
@@ -27,6 +28,10 @@ int StartModule(int argc, char** argv) {
 }
 
 int RunModule(const std::string& commandLine) {
+    // The module holds passwords in memory (typed into the prompt, or read from the settings
+    // file): no core dump of it is written, and other processes of the user cannot attach
+    // to it or read its memory.
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     InstanceLock lock(RunningModuleName(), CurrentDesktopName());
     // Any non-zero value says that another instance runs; its handle is the same
     // as this one's, since every process of the module has the same instance handle.

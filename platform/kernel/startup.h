@@ -15,7 +15,8 @@ int StartModule(int argc, char** argv);
 // calls WinMain with the module's instance handle, a non-zero hPrevInstance
 // when another instance holds the lock, a modifiable copy of the command line
 // and SW_SHOWNORMAL, and returns WinMain's result. The lock is held until
-// WinMain returns.
+// WinMain returns. The process is made not dumpable first, since the module may hold a
+// password in memory.
 int RunModule(const std::string& commandLine);
 
 // Runs the module for a screen-saver host: calls WinMain with the module's instance

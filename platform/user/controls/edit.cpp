@@ -172,9 +172,20 @@ void Paint(HWND hwnd, EditState& state) {
     SelectObject(dc, old);
 }
 
-// Keeps the window manager's copy of the text (GetWindowText) the same as the field's.
+// Keeps the window manager's copy of the text the same as the field's. A password field
+// keeps its text to itself: GetWindowText asks the field, and no second copy is made.
 void StoreText(HWND hwnd, const EditState& state) {
+    if (StyleOf(hwnd) & ES_PASSWORD) return;
     DefWindowProc(hwnd, WM_SETTEXT, 0, LPARAM(state.model.text().c_str()));
+}
+
+LRESULT CopyText(const EditState& state, WPARAM size, LPARAM lParam) {
+    char* buffer = reinterpret_cast<char*>(lParam);
+    if (!buffer || size == 0) return 0;
+    size_t n = std::min(size_t(size) - 1, state.model.text().size());
+    std::copy_n(state.model.text().data(), n, buffer);
+    buffer[n] = 0;
+    return LRESULT(n);
 }
 
 void RestartCaretBlink(HWND hwnd, EditState& state) {
@@ -328,8 +339,12 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_GETFONT:
         return state->font;
+    case WM_GETTEXT:
+        return CopyText(*state, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+        return LRESULT(state->model.text().size());
     case WM_SETTEXT: {
-        DefWindowProc(hwnd, message, wParam, lParam);
+        if (!(StyleOf(hwnd) & ES_PASSWORD)) DefWindowProc(hwnd, message, wParam, lParam);
         const char* text = reinterpret_cast<const char*>(lParam);
         state->model.setText(text ? text : "");
         state->firstVisible = 0;

@@ -4,8 +4,48 @@
 
 namespace user::controls {
 
+namespace {
+
+// Overwrites every byte the string holds, up to its capacity, through volatile stores that
+// the compiler keeps, and leaves it empty.
+void Wipe(std::string& text) {
+    text.resize(text.capacity());
+    volatile char* bytes = text.data();
+    for (size_t i = 0; i < text.size(); ++i)
+        bytes[i] = 0;
+    text.clear();
+}
+
+} // namespace
+
+EditModel& EditModel::operator=(const EditModel& other) {
+    if (this == &other) return *this;
+    Wipe(text_);
+    text_.reserve(other.text_.capacity());
+    text_ = other.text_;
+    caret_ = other.caret_;
+    anchor_ = other.anchor_;
+    limit_ = other.limit_;
+    return *this;
+}
+
+EditModel::~EditModel() {
+    Wipe(text_);
+}
+
+void EditModel::reserveFor(size_t extra) {
+    if (text_.size() + extra <= text_.capacity()) return;
+    std::string larger;
+    larger.reserve(std::max(2 * text_.capacity(), text_.size() + extra));
+    larger = text_;
+    Wipe(text_);
+    text_.swap(larger);
+}
+
 void EditModel::setText(std::string text) {
-    text_ = std::move(text);
+    Wipe(text_);
+    text_.swap(text);
+    Wipe(text);
     caret_ = anchor_ = 0;
 }
 
@@ -35,9 +75,10 @@ bool EditModel::insert(const std::string& typed) {
         return false;
     }
     eraseSelection();
-    std::string piece = typed.substr(0, std::min(typed.size(), room));
-    text_.insert(caret_, piece);
-    caret_ += piece.size();
+    size_t count = std::min(typed.size(), room);
+    reserveFor(count);
+    text_.insert(caret_, typed, 0, count);
+    caret_ += count;
     anchor_ = caret_;
     return true;
 }

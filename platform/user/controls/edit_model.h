@@ -9,9 +9,16 @@
 
 namespace user::controls {
 
+// The text may be a password: no copy of it is left behind in memory that the model lets
+// go of (a buffer it outgrows, the text it replaces, its own storage when it ends).
 class EditModel {
   public:
     static constexpr size_t kDefaultLimit = 30000;
+
+    EditModel() = default;
+    EditModel(const EditModel& other) = default;
+    EditModel& operator=(const EditModel& other);
+    ~EditModel();
 
     const std::string& text() const { return text_; }
     size_t caret() const { return caret_; }
@@ -48,6 +55,9 @@ class EditModel {
 
   private:
     bool eraseSelection();
+    // Makes room for `extra` more characters, moving the text to a new buffer and clearing
+    // the old one when it is too small.
+    void reserveFor(size_t extra);
 
     std::string text_;
     size_t caret_ = 0;

@@ -77,6 +77,21 @@ TEST(EditModel, TypingReplacesTheSelectionWithinTheLimit) {
     EXPECT_EQ(m.wordLeft(0), 0u);
 }
 
+TEST(EditModel, LeavesNoCopyOfItsTextInItsOwnStorage) {
+    // The model is built in storage the test owns, so the bytes can be looked at after it
+    // has ended; a short text lives inside the object itself.
+    alignas(EditModel) unsigned char storage[sizeof(EditModel)];
+    auto* model = new (storage) EditModel;
+    model->insert("hunter2");
+    EditModel copy;
+    copy = *model;
+    copy.setText("other");
+    model->~EditModel();
+    std::string bytes(reinterpret_cast<char*>(storage), sizeof storage);
+    EXPECT_EQ(bytes.find("hunter"), std::string::npos);
+    EXPECT_EQ(copy.text(), "other");
+}
+
 TEST(ScrollLayout, PartsAlongTheBar) {
     // The setup dialog's arrows: too short for a track, no range, so no thumb.
     auto spin = user::controls::LayoutScrollBar(27, 13, 0, 0, 0);
@@ -238,6 +253,7 @@ TEST(EditControl, LimitWidthAndChangeNotices) {
         Item("button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 100, 80, 40, 14),
     });
     std::vector<std::string> texts;
+    std::string managerCopy;
     RunDialog(t, {
                      [](HeadlessBackend&, HWND dialog) {
                          SendDlgItemMessage(dialog, 10, EM_LIMITTEXT, 3, 0);
@@ -252,9 +268,14 @@ TEST(EditControl, LimitWidthAndChangeNotices) {
                          b.key(VK_HOME);
                          b.key(VK_DELETE);
                      },
-                     [&texts](HeadlessBackend&, HWND dialog) {
+                     [&texts, &managerCopy](HeadlessBackend&, HWND dialog) {
                          for (int id : {10, 11, 12})
                              texts.push_back(Text(dialog, id));
+                         // The window manager's own copy of the field's text.
+                         char copy[64] = "unread";
+                         DefWindowProc(GetDlgItem(dialog, 12), WM_GETTEXT, sizeof copy,
+                                       LPARAM(copy));
+                         managerCopy = copy;
                      },
                  });
     ASSERT_EQ(texts.size(), 3u);
@@ -264,6 +285,7 @@ TEST(EditControl, LimitWidthAndChangeNotices) {
     EXPECT_LT(texts[1].size(), 40u); // the unscrolled field refused what did not fit
     EXPECT_GT(texts[1].size(), 0u);
     EXPECT_EQ(texts[2], "ecret");           // the password field holds the real text
+    EXPECT_EQ(managerCopy, "");             // and keeps no second copy of it
     EXPECT_GE(Count(10, EN_CHANGE), 1 + 2); // SetDlgItemText, then two typed characters
     EXPECT_EQ(Count(12, EN_CHANGE), 6 + 1);
 }

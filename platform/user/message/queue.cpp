@@ -36,7 +36,12 @@ bool TakeQueued(MSG& out, HWND filter, UINT first, UINT last, bool remove) {
     for (auto it = q.begin(); it != q.end(); ++it) {
         if (!Matches(*it, filter, first, last)) continue;
         out = *it;
-        if (remove) q.erase(it);
+        if (remove) {
+            // No copy stays behind in the queue's storage: typed characters of a password
+            // pass through here one WM_CHAR at a time.
+            *it = MSG{};
+            q.erase(it);
+        }
         return true;
     }
     return false;
