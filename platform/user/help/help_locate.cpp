@@ -1,12 +1,14 @@
 #include "user/help/help_locate.h"
 
-#include "kernel/ansi_case.h"
+#include "kernel/file_descriptor.h"
 #include "kernel/settings_directory.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace user::help {
@@ -15,18 +17,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> ReadIn(const fs::path& directory, const std::string& name) {
-    std::error_code error;
-    if (directory.empty() || !fs::is_directory(directory, error)) return std::nullopt;
-    for (const auto& entry : fs::directory_iterator(directory, error)) {
-        if (!kernel::ansi::EqualNoCase(entry.path().filename().string(), name)) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        if (!in) continue;
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
+// The largest help file the viewer takes: the platform's files are a few kilobytes.
+constexpr off_t kMaxHelpFileBytes = 4 * 1024 * 1024;
+
+// The help file of that name in the folder, as a regular file of at most the limit.
+// It is opened without blocking, so that a FIFO or a device in its place is passed
+// over at once instead of stalling the dialog that asked for help.
+std::optional<std::string> ReadIn(const std::string& directory, const std::string& name) {
+    if (directory.empty()) return std::nullopt;
+    kernel::FileDescriptor folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) return std::nullopt;
+    std::string entry = kernel::MatchEntry(folder.get(), name);
+    kernel::FileDescriptor file(
+        openat(folder.get(), entry.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (!file.valid() || fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > kMaxHelpFileBytes)
+        return std::nullopt;
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) return bytes;
+        bytes.append(chunk, static_cast<size_t>(got));
+        // A file that grows while it is read is held to the same limit.
+        if (bytes.size() > static_cast<size_t>(kMaxHelpFileBytes)) return std::nullopt;
     }
-    return std::nullopt;
 }
 
 fs::path ExecutableDirectory() {
@@ -57,7 +75,7 @@ std::optional<std::string> ReadHelpFile(const std::string& name) {
     places.push_back(ZANDORINE_DATA_DIR); // where the install put it
 #endif
     for (const fs::path& place : places)
-        if (auto text = ReadIn(place, name)) return text;
+        if (auto text = ReadIn(place.string(), name)) return text;
     return BuiltInHelpFile(name);
 }
 
