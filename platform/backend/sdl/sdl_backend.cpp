@@ -8,6 +8,7 @@
 
 #include "backend/sdl/ansi_text.h"
 #include "backend/sdl/desktop_capture.h"
+#include "backend/sdl/display_scale.h"
 #include "backend/sdl/first_present_trace.h"
 #include "backend/sdl/hosted_window.h"
 #include "backend/sdl/sdl_audio.h"
@@ -56,12 +57,18 @@ struct NativeWindow {
     bool foreign = false;         // another client's: we never map, move, title or focus it
     unsigned long xwindow = 0;    // the foreign window's X id, or the server-drawn window's
     bool captureContents = false; // the next framebuffer starts as the window shows now
+    // Drawn `scale` times as large on a high-density screen: the framebuffer (the shadow)
+    // keeps the platform's size, the native window is that many times larger, and
+    // (x, y), its place as the platform sees it, is at (screenX, screenY) on the screen.
+    int scale = 1;
+    int x = 0, y = 0;
+    int screenX = 0, screenY = 0;
 };
 
 class SdlBackend final : public Backend {
   public:
-    SdlBackend(sdl::HostedWindow hosted, std::unique_ptr<sdl::X11Screen> screen)
-        : hosted_(hosted), screen_(std::move(screen)) {
+    SdlBackend(sdl::HostedWindow hosted, std::unique_ptr<sdl::X11Screen> screen, int scale)
+        : hosted_(hosted), screen_(std::move(screen)), scale_(scale) {
         SDL_StartTextInput();
     }
 
@@ -106,10 +113,19 @@ class SdlBackend final : public Backend {
     bool waitEvent(Event& out, uint32_t deadlineMs) override;
     void cursorPos(int& x, int& y) override {
         x = y = 0;
-        if (screen_ && screen_->pointer(x, y)) return;
-        SDL_GetGlobalMouseState(&x, &y);
+        if (!screen_ || !screen_->pointer(x, y)) SDL_GetGlobalMouseState(&x, &y);
+        if (const NativeWindow* scaled = scaledAtScreen(x, y)) {
+            x = sdl::ToLogical(x, scaled->screenX, scaled->x, scaled->scale);
+            y = sdl::ToLogical(y, scaled->screenY, scaled->y, scaled->scale);
+        }
     }
-    void setCursorPos(int x, int y) override { SDL_WarpMouseGlobal(x, y); }
+    void setCursorPos(int x, int y) override {
+        if (const NativeWindow* scaled = scaledAtLogical(x, y)) {
+            x = sdl::ToScreen(x, scaled->x, scaled->screenX, scaled->scale);
+            y = sdl::ToScreen(y, scaled->y, scaled->screenY, scaled->scale);
+        }
+        SDL_WarpMouseGlobal(x, y);
+    }
     void showCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
     NativeWindowId activeWindow() override {
         SDL_Window* focus = SDL_GetKeyboardFocus();
@@ -149,6 +165,11 @@ class SdlBackend final : public Backend {
     void fillFromDesktop(NativeWindowId id, int x, int y);
     bool translate(const SDL_Event& event, Event& out);
     NativeWindowId targetOf(uint32_t sdlWindowId) const;
+    std::vector<sdl::ScaledPlace> scaledPlaces() const;
+    const NativeWindow* scaledAtScreen(int x, int y) const;
+    const NativeWindow* scaledAtLogical(int x, int y) const;
+    void presentScaled(NativeWindow& native, SDL_Surface* surface,
+                       const std::vector<PixelRect>& changed);
 
     std::map<NativeWindowId, NativeWindow> windows_;
     std::map<uint32_t, NativeWindowId> bySdlId_;
@@ -171,6 +192,8 @@ class SdlBackend final : public Backend {
     // While the saver window is shown on X11: its grabs, stacking and focus.
     std::unique_ptr<sdl::X11ScreenGuard> guard_;
     NativeWindowId guarded_ = 0;
+    int scale_ = 1;                // for every window but the saver's and the host's
+    std::vector<uint32_t> scaled_; // reused by presentScaled
 };
 
 // The whole X screen, every monitor of it; elsewhere SDL's first display.
@@ -238,8 +261,15 @@ NativeWindowId SdlBackend::createWindow(const NativeWindowSpec& spec) {
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
     if (spec.fullScreenTopmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, spec.fullScreenTopmost ? "1" : "0");
-    SDL_Window* window = SDL_CreateWindow(AnsiToUtf8(spec.title).c_str(), spec.x, spec.y,
-                                          spec.width, spec.height, flags);
+    // The saver window keeps one screen pixel per pixel; the others may be doubled.
+    const int scale = spec.fullScreenTopmost ? 1 : scale_;
+    sdl::ScaledPlace place{{spec.x, spec.y, spec.width, spec.height}, spec.x, spec.y};
+    if (scale > 1)
+        place =
+            sdl::PlaceScaled(place.logical, scale, screenWidth(), screenHeight(), scaledPlaces());
+    SDL_Window* window =
+        SDL_CreateWindow(AnsiToUtf8(spec.title).c_str(), place.screenX, place.screenY,
+                         spec.width * scale, spec.height * scale, flags);
     if (!window) return 0;
     if (guard_) guard_->watchRoot();
 
@@ -249,6 +279,11 @@ NativeWindowId SdlBackend::createWindow(const NativeWindowSpec& spec) {
     native.topmost = spec.fullScreenTopmost;
     native.width = spec.width;
     native.height = spec.height;
+    native.scale = scale;
+    native.x = spec.x;
+    native.y = spec.y;
+    native.screenX = place.screenX;
+    native.screenY = place.screenY;
     bySdlId_[SDL_GetWindowID(window)] = id;
     stacking_.push_back(id);
 
@@ -313,9 +348,15 @@ void SdlBackend::moveWindow(NativeWindowId id, int x, int y, int width, int heig
     if (!native || width <= 0 || height <= 0) return;
     // The host (or, for the try-out window, the user) decides where the screen is.
     if (native->hosted) return;
-    SDL_SetWindowPosition(native->window, x, y);
+    const int scale = native->scale;
+    // A doubled window moves twice as far on the screen as the platform moved it.
+    native->screenX = sdl::ToScreen(x, native->x, native->screenX, scale);
+    native->screenY = sdl::ToScreen(y, native->y, native->screenY, scale);
+    native->x = x;
+    native->y = y;
+    SDL_SetWindowPosition(native->window, native->screenX, native->screenY);
     if (width != native->width || height != native->height) {
-        SDL_SetWindowSize(native->window, width, height);
+        SDL_SetWindowSize(native->window, width * scale, height * scale);
         native->width = width;
         native->height = height;
         native->surface = nullptr;
@@ -479,6 +520,12 @@ Framebuffer SdlBackend::framebuffer(NativeWindowId id) {
     if (!native) return {};
     SDL_Surface* surface = surfaceOf(*native);
     if (!surface) return {};
+    if (native->scale > 1) {
+        // The platform draws at its own size; presenting doubles the pixels.
+        const size_t size = static_cast<size_t>(native->width) * native->height;
+        if (native->shadow.size() != size) native->shadow.assign(size, 0);
+        return {native->shadow.data(), native->width, native->height, native->width};
+    }
     Framebuffer pixels;
     if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
         pixels = {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h,
@@ -505,6 +552,10 @@ void SdlBackend::present(NativeWindowId id, const std::vector<PixelRect>& change
     if (!native) return;
     SDL_Surface* surface = surfaceOf(*native);
     if (!surface) return;
+    if (native->scale > 1) {
+        presentScaled(*native, surface, changed);
+        return;
+    }
     rects_.clear();
     for (const PixelRect& r : changed) {
         const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
@@ -528,6 +579,76 @@ void SdlBackend::present(NativeWindowId id, const std::vector<PixelRect>& change
     sdl::NoteFirstPresent();
 }
 
+// Each pixel of the changed parts becomes a square of scale x scale on the screen.
+void SdlBackend::presentScaled(NativeWindow& native, SDL_Surface* surface,
+                               const std::vector<PixelRect>& changed) {
+    const int scale = native.scale;
+    const int width = std::min(native.width, surface->w / scale);
+    const int height = std::min(native.height, surface->h / scale);
+    if (native.shadow.size() < static_cast<size_t>(native.width) * native.height) return;
+    std::vector<PixelRect> parts = changed;
+    if (parts.empty()) parts.push_back({0, 0, width, height});
+    rects_.clear();
+    for (const PixelRect& r : parts) {
+        const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+        const int x1 = std::min(r.x + r.width, width), y1 = std::min(r.y + r.height, height);
+        if (x1 <= x0 || y1 <= y0) continue;
+        const int outWidth = (x1 - x0) * scale, outHeight = (y1 - y0) * scale;
+        scaled_.resize(static_cast<size_t>(outWidth) * outHeight);
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* from = native.shadow.data() + static_cast<size_t>(y) * native.width;
+            uint32_t* row = scaled_.data() + static_cast<size_t>(y - y0) * scale * outWidth;
+            for (int x = x0; x < x1; ++x)
+                std::fill_n(row + (x - x0) * scale, scale, from[x]);
+            for (int copy = 1; copy < scale; ++copy)
+                std::copy_n(row, outWidth, row + static_cast<size_t>(copy) * outWidth);
+        }
+        auto* to = static_cast<Uint8*>(surface->pixels) + y0 * scale * surface->pitch +
+                   x0 * scale * surface->format->BytesPerPixel;
+        SDL_ConvertPixels(outWidth, outHeight, SDL_PIXELFORMAT_RGB888, scaled_.data(), outWidth * 4,
+                          surface->format->format, to, surface->pitch);
+        rects_.push_back({x0 * scale, y0 * scale, outWidth, outHeight});
+    }
+    if (rects_.empty()) return;
+    SDL_UpdateWindowSurfaceRects(native.window, rects_.data(), static_cast<int>(rects_.size()));
+    sdl::NoteFirstPresent();
+}
+
+std::vector<sdl::ScaledPlace> SdlBackend::scaledPlaces() const {
+    std::vector<sdl::ScaledPlace> places;
+    for (NativeWindowId id : stacking_) {
+        auto it = windows_.find(id);
+        if (it == windows_.end() || it->second.scale <= 1 || !it->second.visible) continue;
+        const NativeWindow& n = it->second;
+        places.push_back({{n.x, n.y, n.width, n.height}, n.screenX, n.screenY});
+    }
+    return places;
+}
+
+// The top visible doubled window under a point of the screen, or of the platform's space.
+const NativeWindow* SdlBackend::scaledAtScreen(int x, int y) const {
+    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
+        auto found = windows_.find(*it);
+        if (found == windows_.end() || !found->second.visible) continue;
+        const NativeWindow& n = found->second;
+        if (x >= n.screenX && x < n.screenX + n.width * n.scale && y >= n.screenY &&
+            y < n.screenY + n.height * n.scale)
+            return n.scale > 1 ? &n : nullptr;
+    }
+    return nullptr;
+}
+
+const NativeWindow* SdlBackend::scaledAtLogical(int x, int y) const {
+    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
+        auto found = windows_.find(*it);
+        if (found == windows_.end() || !found->second.visible) continue;
+        const NativeWindow& n = found->second;
+        if (x >= n.x && x < n.x + n.width && y >= n.y && y < n.y + n.height)
+            return n.scale > 1 ? &n : nullptr;
+    }
+    return nullptr;
+}
+
 // Events for a window SDL does not name (keys arriving while SDL has not seen the
 // focus yet) go to the window that has the focus, else to the top one.
 NativeWindowId SdlBackend::targetOf(uint32_t sdlWindowId) const {
@@ -545,7 +666,8 @@ void SdlBackend::windowSize(NativeWindowId id, int& width, int& height) {
 // mapped (an unmapped window keeps nothing the server draws).
 NativeWindow* SdlBackend::drawable(NativeWindowId id) {
     NativeWindow* native = find(id);
-    return native && native->drawing && native->visible ? native : nullptr;
+    // (The saver's and the host's windows, which are drawn on the server, are never scaled.)
+    return native && native->drawing && native->visible && native->scale == 1 ? native : nullptr;
 }
 
 bool SdlBackend::serverLine(NativeWindowId id, int x0, int y0, int x1, int y1,
@@ -713,7 +835,16 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
         const NativeWindow* native =
             windows_.count(out.window) ? &windows_.at(out.window) : nullptr;
         int left = 0, top = 0;
-        if (native) SDL_GetWindowPosition(native->window, &left, &top);
+        if (native && native->scale > 1) {
+            // The platform's pixels of a doubled window, and its place as the platform
+            // sees it.
+            out.x = sdl::ToLogical(out.x, 0, 0, native->scale);
+            out.y = sdl::ToLogical(out.y, 0, 0, native->scale);
+            left = native->x;
+            top = native->y;
+        } else if (native) {
+            SDL_GetWindowPosition(native->window, &left, &top);
+        }
         out.screenX = left + out.x;
         out.screenY = top + out.y;
         return out.window != 0;
@@ -856,7 +987,9 @@ std::unique_ptr<Backend> createSdlBackend(const DisplayTarget& target) {
     }
     std::unique_ptr<sdl::X11Screen> screen;
     if (x11) screen = sdl::X11Screen::Open();
-    return std::make_unique<SdlBackend>(hosted, std::move(screen));
+    const int scale = sdl::ChooseScale(std::getenv("ZANDORINE_SCALE"),
+                                       screen ? sdl::XftDpiOf(screen->resources()) : 0);
+    return std::make_unique<SdlBackend>(hosted, std::move(screen), scale);
 }
 
 } // namespace backend

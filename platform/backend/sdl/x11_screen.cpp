@@ -38,4 +38,9 @@ bool X11Screen::pointer(int& x, int& y) {
     return root != 0;
 }
 
+std::string X11Screen::resources() {
+    const char* text = XResourceManagerString(display_);
+    return text ? text : "";
+}
+
 } // namespace backend::sdl

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <memory>
+#include <string>
 
 namespace backend::sdl {
 
@@ -23,6 +24,8 @@ class X11Screen {
     bool size(int& width, int& height);
     // The pointer's position on the root window.
     bool pointer(int& x, int& y);
+    // The server's resource database as a text ("Xft.dpi:\t192\n..."), empty when none.
+    std::string resources();
 
   private:
     Display* display_;
