@@ -9,6 +9,7 @@
 #include "password/change_password_dialog.h"
 
 #include "host/host.h"
+#include "password/password_buffer.h"
 #include "password/password_scramble.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
@@ -22,7 +23,6 @@
 #define NEW_LABEL 5
 #define RETYPE_LABEL 6
 
-#define PASSWORD_BUFFER_SIZE 21
 #define PASSWORD_LENGTH_LIMIT 20
 #define PASSWORD_HELP_CONTEXT 9000
 
@@ -72,6 +72,7 @@ static void OldPasswordChanged(HWND dialog) {
 
     GetDlgItemText(dialog, IDC_CHANGE_OLD_EDIT, text, sizeof text);
     typed = text[0] != 0;
+    ClearPasswordBuffer(text, sizeof text);
     EnableWindow(ChangePasswordControls[NEW_FIELD], typed);
     EnableWindow(ChangePasswordControls[RETYPE_FIELD], typed);
     EnableWindow(ChangePasswordControls[NEW_LABEL], typed);
@@ -84,6 +85,7 @@ static void NewPasswordChanged(HWND dialog) {
 
     GetDlgItemText(dialog, IDC_CHANGE_NEW_EDIT, text, sizeof text);
     typed = text[0] != 0;
+    ClearPasswordBuffer(text, sizeof text);
     if (StoredPassword[0] != 0) {
         EnableWindow(ChangePasswordControls[OK_BUTTON], TRUE);
         return;
@@ -118,15 +120,19 @@ static void ShowPasswordSaveFailure(HWND dialog) {
     MessageBox(dialog, text, SaverStrings.ChangePasswordCaption, MB_OK | MB_ICONHAND);
 }
 
-static BOOL ConfirmPassword(HWND dialog) {
-    char oldPassword[PASSWORD_BUFFER_SIZE];
-    char newPassword[PASSWORD_BUFFER_SIZE];
-    char retypedPassword[PASSWORD_BUFFER_SIZE];
+// The dialog has ended: the stored form it held for its mode is not needed any more.
+static void EndChangePassword(HWND dialog, int result) {
+    EndDialog(dialog, result);
+    ClearPasswordBuffer(StoredPassword, sizeof StoredPassword);
+    QuitPasswordHelp(dialog);
+}
 
-    GetDlgItemText(dialog, IDC_CHANGE_OLD_EDIT, oldPassword, sizeof oldPassword);
+static BOOL CheckAndWritePassword(HWND dialog, LPSTR oldPassword, LPSTR newPassword,
+                                  LPSTR retypedPassword) {
+    GetDlgItemText(dialog, IDC_CHANGE_OLD_EDIT, oldPassword, PASSWORD_BUFFER_SIZE);
     NormalizePassword(oldPassword);
-    GetDlgItemText(dialog, IDC_CHANGE_NEW_EDIT, newPassword, sizeof newPassword);
-    GetDlgItemText(dialog, IDC_CHANGE_RETYPE_EDIT, retypedPassword, sizeof retypedPassword);
+    GetDlgItemText(dialog, IDC_CHANGE_NEW_EDIT, newPassword, PASSWORD_BUFFER_SIZE);
+    GetDlgItemText(dialog, IDC_CHANGE_RETYPE_EDIT, retypedPassword, PASSWORD_BUFFER_SIZE);
 
     if (StoredPassword[0] != 0 && lstrcmpi(oldPassword, StoredPassword) != 0) {
         MessageBox(dialog, SaverStrings.OldPasswordWrongText, SaverStrings.ChangePasswordCaption,
@@ -155,9 +161,23 @@ static BOOL ConfirmPassword(HWND dialog) {
         ShowPasswordSaveFailure(dialog);
         return FALSE;
     }
-    EndDialog(dialog, 1);
-    QuitPasswordHelp(dialog);
+    EndChangePassword(dialog, 1);
     return TRUE;
+}
+
+// The typed passwords live only in these three buffers, which are cleared whatever the
+// outcome.
+static BOOL ConfirmPassword(HWND dialog) {
+    char oldPassword[PASSWORD_BUFFER_SIZE];
+    char newPassword[PASSWORD_BUFFER_SIZE];
+    char retypedPassword[PASSWORD_BUFFER_SIZE];
+    BOOL written;
+
+    written = CheckAndWritePassword(dialog, oldPassword, newPassword, retypedPassword);
+    ClearPasswordBuffer(oldPassword, sizeof oldPassword);
+    ClearPasswordBuffer(newPassword, sizeof newPassword);
+    ClearPasswordBuffer(retypedPassword, sizeof retypedPassword);
+    return written;
 }
 
 BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -183,8 +203,7 @@ BOOL DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         case IDOK:
             return ConfirmPassword(dialog);
         case IDCANCEL:
-            EndDialog(dialog, 0);
-            QuitPasswordHelp(dialog);
+            EndChangePassword(dialog, 0);
             return FALSE;
         case IDC_CHANGE_OLD_EDIT:
             OldPasswordChanged(dialog);
