@@ -16,7 +16,7 @@ test_packages=(
     clang libclang-rt-14-dev
     xvfb xserver-xephyr xauth xdotool x11-apps x11-utils x11-xserver-utils imagemagick sox
     xfonts-75dpi xfonts-100dpi xfonts-base
-    xss-lock man-db
+    xss-lock man-db openbox
 )
 case ${1:-test} in
 run) packages=("${run_packages[@]}") ;;

@@ -148,6 +148,7 @@ class SdlBackend final : public Backend {
     SDL_Rect displayBounds();
     SDL_Rect screenBounds();
     NativeWindowId adoptHostedWindow();
+    void bypassWindowManager(NativeWindow& native);
     bool holdScreen(NativeWindowId id, NativeWindow& native);
     void releaseScreen();
     void updatePopups();
@@ -291,7 +292,6 @@ NativeWindowId SdlBackend::createWindow(const NativeWindowSpec& spec) {
     ::Window xwindow = 0;
     if (X11Handles(window, display, xwindow)) watchConnection(display);
     if (spec.fullScreenTopmost && display) {
-        sdl::RequestFullScreenState(display, xwindow);
         // The X server draws this window's lines and fills, and with no background of its
         // own the window shows the screen as it was until it is drawn on: the desktop, with
         // nothing read or copied. Its framebuffer is read back from the screen if needed.
@@ -403,6 +403,7 @@ void SdlBackend::showWindow(NativeWindowId id, bool visible) {
     }
     raiseInOrder(id);
     updatePopups(); // before the window maps, so the guard knows it for one of ours
+    bypassWindowManager(*native);
     SDL_ShowWindow(native->window);
     SDL_RaiseWindow(native->window);
     focus(*native);
@@ -417,6 +418,19 @@ void SdlBackend::showWindow(NativeWindowId id, bool visible) {
     } else if (topmostVisible()) {
         SDL_SetWindowKeyboardGrab(native->window, SDL_TRUE);
     }
+}
+
+// The saver window, and each window shown while it covers the screen (its password
+// prompt, a notice, a message box), bypass the window manager, as a screen locker's
+// windows do: a window manager would fit the saver to one monitor, keep its panels and
+// its own "above" windows over it, and place and stack the prompt as it likes. Ours
+// cover the whole X screen at the place the program gives them, and the screen guard
+// alone keeps them on top. Other windows (the setup dialog) stay the window manager's.
+void SdlBackend::bypassWindowManager(NativeWindow& native) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (X11Handles(native.window, display, xwindow))
+        sdl::SetBypassWindowManager(display, xwindow, topmostVisible());
 }
 
 // The saver window holds the X screen from now until it is hidden or destroyed.

@@ -5,10 +5,11 @@
 
 namespace backend::sdl {
 
-// Asks the window manager, before the window maps, to show it full screen above
-// every other window. Without a window manager this changes nothing, and the window
-// covers the screen by its own position and size.
-void RequestFullScreenState(Display* display, Window window);
+// Takes an unmapped window out of the window manager's hands, or gives it back: a
+// window that bypasses the window manager is mapped, placed, sized and stacked exactly
+// as the program asks, never decorated, moved to one monitor or put below a panel, and
+// gets the keyboard focus only from the program. Changes nothing on a mapped window.
+void SetBypassWindowManager(Display* display, Window window, bool bypass);
 
 // Gives the keyboard focus to a mapped window. When the window goes away the focus
 // returns to the window under the pointer, so the keyboard never ends up focused on
