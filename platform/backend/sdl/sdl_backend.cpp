@@ -16,6 +16,7 @@
 #include "backend/sdl/x11_error_trap.h"
 #include "backend/sdl/wait_set.h"
 #include "backend/sdl/x11_drawing.h"
+#include "backend/sdl/x11_instance_claim.h"
 #include "backend/sdl/x11_screen.h"
 #include "backend/sdl/x11_screen_guard.h"
 #include "backend/sdl/x11_window.h"
@@ -135,6 +136,10 @@ class SdlBackend final : public Backend {
     void playAudio(const AudioClip& clip) override { audio_->play(clip); }
     void stopAudio() override { audio_->stop(); }
     bool audioPlaying() override { return audio_->playing(); }
+
+    std::unique_ptr<InstanceClaim> claimInstance(const std::string& module) override {
+        return sdl::ClaimX11Instance(module);
+    }
 
   private:
     NativeWindow* find(NativeWindowId id) {
