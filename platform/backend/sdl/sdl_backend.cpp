@@ -763,14 +763,15 @@ bool SdlBackend::waitEvent(Event& out, uint32_t deadlineMs) {
     for (;;) {
         if (takeEvent(out)) return true;
         const uint32_t now = SDL_GetTicks();
-        // The guard may want to try a grab again before the caller's deadline.
+        // The guard may want to try a grab again before the caller's deadline, and a silent
+        // audio device wants closing.
         uint32_t wakeMs = deadlineMs;
-        if (guard_) {
-            const uint32_t guardMs = guard_->maintain(now);
-            if (guardMs != UINT32_MAX &&
-                (wakeMs == UINT32_MAX || static_cast<int32_t>(guardMs - wakeMs) < 0))
-                wakeMs = guardMs;
-        }
+        auto wakeBy = [&wakeMs](uint32_t ms) {
+            if (ms != UINT32_MAX && (wakeMs == UINT32_MAX || static_cast<int32_t>(ms - wakeMs) < 0))
+                wakeMs = ms;
+        };
+        if (guard_) wakeBy(guard_->maintain(now));
+        wakeBy(audio_->closeWhenIdle(now));
         int timeout = -1;
         if (wakeMs != UINT32_MAX)
             timeout = std::max<int32_t>(static_cast<int32_t>(wakeMs - now), 0);
