@@ -11,8 +11,13 @@ BOOL CreateSaverWindow(HINSTANCE hInstance, HINSTANCE hPrevInstance) {
     int height;
     (void)hInstance;
 
-    // One saver per desktop: while another instance runs, this one shows nothing.
-    if (hPrevInstance) return 0;
+    // One saver per desktop: while another instance runs, this one shows nothing, and
+    // only says on stderr which instance that is, for the user or the locker script that
+    // started it.
+    if (hPrevInstance) {
+        ReportPrevInstance("no saver started");
+        return 0;
+    }
 
     saverClass.style = CS_SAVEBITS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
     saverClass.lpfnWndProc = SCREENSAVERPROC;

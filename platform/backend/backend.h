@@ -91,6 +91,14 @@ struct AudioClip {
     bool loop = false;
 };
 
+// Held for as long as an instance of the program claims its display through the
+// display server's own one-owner mechanism (Backend::claimInstance).
+struct InstanceClaim {
+    virtual ~InstanceClaim() = default;
+    bool held = false; // this instance got the claim
+    long ownerPid = 0; // when not: the process that holds it, 0 when unknown
+};
+
 class Backend {
   public:
     virtual ~Backend() = default;
@@ -141,6 +149,16 @@ class Backend {
     virtual void playAudio(const AudioClip& clip) = 0; // replaces what plays
     virtual void stopAudio() = 0;
     virtual bool audioPlaying() = 0;
+
+    // ---- one instance per desktop
+    // Optional: claims the display for one instance of `module` with the display
+    // server's own one-owner mechanism (on X11 a selection, owned for as long as the
+    // claim lives), for when no lock file can be made. Null when the backend has no
+    // such mechanism or cannot reach the display.
+    virtual std::unique_ptr<InstanceClaim> claimInstance(const std::string& module) {
+        (void)module;
+        return nullptr;
+    }
 };
 
 // The process-wide backend. The start-up installs it before WinMain runs, test support

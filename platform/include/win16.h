@@ -570,6 +570,10 @@ typedef void (*REGISTERPENAPPPROC)(WORD flags, BOOL registerApp);
 
 /* The module's entry point, written by the program, called by the start-up. */
 int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
+/* This platform's own: tells on stderr which other instance made hPrevInstance non-zero (its
+ * process id, when it can be told; or why no instance lock could be taken at all), followed by
+ * `consequence` (for example "no saver started"). Does nothing when hPrevInstance was 0. */
+void ReportPrevInstance(LPCSTR consequence);
 
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance);
 void FreeProcInstance(FARPROC procInstance);

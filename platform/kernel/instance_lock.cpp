@@ -4,10 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kernel {
 namespace {
@@ -17,38 +21,27 @@ std::string Environment(const char* name) {
     return value ? std::string(value) : std::string();
 }
 
-int OpenDirectory(const std::string& path) {
-    return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-
-// /tmp/zandorine-UID, made private to this user. Someone else's directory of
-// that name, or a symbolic link in its place, is refused rather than trusted.
-int OpenPrivateTemporaryDirectory() {
-    std::string path = "/tmp/zandorine-" + std::to_string(geteuid());
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return -1;
-    int fd = OpenDirectory(path);
-    if (fd < 0) return -1;
+// A folder that only the effective user can have made and can change, or -1.
+FileDescriptor OpenPrivateFolder(const std::string& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
-    if (fstat(fd, &info) != 0 || info.st_uid != geteuid() ||
-        ((info.st_mode & 077) != 0 && fchmod(fd, 0700) != 0)) {
-        ::close(fd);
-        return -1;
-    }
+    if (!fd.valid() || fstat(fd.get(), &info) != 0 || info.st_uid != geteuid() ||
+        (info.st_mode & 022) != 0)
+        return FileDescriptor();
     return fd;
 }
 
-int OpenLockDirectory() {
+// The lock folders to try, in order. The last is made (mode 0700) when it is reached.
+std::vector<std::string> LockFolders() {
+    std::vector<std::string> folders;
     std::string chosen = Environment("ZANDORINE_LOCK_DIR");
-    if (!chosen.empty()) {
-        mkdir(chosen.c_str(), 0700);
-        return OpenDirectory(chosen);
-    }
+    if (!chosen.empty()) folders.push_back(chosen);
     std::string runtime = Environment("XDG_RUNTIME_DIR");
-    if (!runtime.empty() && runtime.front() == '/') {
-        int fd = OpenDirectory(runtime);
-        if (fd >= 0) return fd;
-    }
-    return OpenPrivateTemporaryDirectory();
+    if (!runtime.empty() && runtime.front() == '/') folders.push_back(runtime);
+    std::string temporary = Environment("TMPDIR");
+    if (temporary.empty() || temporary.front() != '/') temporary = "/tmp";
+    folders.push_back(temporary + "/zandorine-" + std::to_string(geteuid()));
+    return folders;
 }
 
 std::string SafeFileName(const std::string& text) {
@@ -62,52 +55,98 @@ std::string SafeFileName(const std::string& text) {
     return name;
 }
 
-int OpenLockFile(int directory, const std::string& name) {
-    return openat(directory, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+FileDescriptor OpenLockFile(int folder, const std::string& name) {
+    FileDescriptor fd(
+        openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    struct stat info {};
+    if (fd.valid() && (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))) return {};
+    return fd;
 }
 
 // The gate is held only for the instant of the test, so a short bounded wait
 // suffices; a gate that stays taken (a stopped process) is then passed by.
-bool TakeGate(int gate) {
+void TakeGate(int gate) {
     for (int attempt = 0; attempt < 200; ++attempt) {
-        if (flock(gate, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (flock(gate, LOCK_EX | LOCK_NB) == 0) return;
+        if (errno != EWOULDBLOCK && errno != EINTR) return;
         timespec pause{0, 10 * 1000 * 1000};
         nanosleep(&pause, nullptr);
     }
-    return false;
+}
+
+// The processes other than this one that hold a flock on the open file, from the
+// system's table of locks; empty when they cannot be told.
+std::vector<long> LockHolders(int fd) {
+    std::vector<long> holders;
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return holders;
+    char device[64];
+    std::snprintf(device, sizeof device, "%02x:%02x:%lu", major(info.st_dev), minor(info.st_dev),
+                  static_cast<unsigned long>(info.st_ino));
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        // "1: FLOCK  ADVISORY  READ  1234 fd:01:5678 0 EOF"; waiters are marked "->".
+        std::istringstream fields(line);
+        std::string number, kind, advisory, mode, where;
+        long pid = 0;
+        if (!(fields >> number >> kind) || kind != "FLOCK") continue;
+        if (!(fields >> advisory >> mode >> pid >> where)) continue;
+        if (where == device && pid > 0 && pid != getpid()) holders.push_back(pid);
+    }
+    return holders;
+}
+
+std::string DescribePids(const std::vector<long>& pids) {
+    if (pids.empty()) return {};
+    std::string text = pids.size() == 1 ? "pid " : "pids ";
+    for (size_t i = 0; i < pids.size(); ++i)
+        text += (i ? ", " : "") + std::to_string(pids[i]);
+    return text;
 }
 
 } // namespace
 
-InstanceLock::InstanceLock(const std::string& module, const std::string& desktop) {
-    int directory = OpenLockDirectory();
-    if (directory < 0) return;
-    std::string base = SafeFileName(module) + "@" + SafeFileName(desktop);
-    int gate = OpenLockFile(directory, base + ".gate");
-    fd_ = OpenLockFile(directory, base + ".lock");
-    ::close(directory);
-    if (fd_ >= 0) {
-        if (gate >= 0) TakeGate(gate);
-        if (flock(fd_, LOCK_EX | LOCK_NB) != 0) otherRunning_ = errno == EWOULDBLOCK;
-        // Every running instance holds the lock shared; nobody else can be
-        // testing while the gate is ours, so the change from exclusive to
-        // shared cannot be seen half-done.
-        flock(fd_, LOCK_SH | LOCK_NB);
+bool InstanceLock::TakeFileLock(int folder, const std::string& base) {
+    FileDescriptor gate = OpenLockFile(folder, base + ".gate");
+    FileDescriptor lock = OpenLockFile(folder, base + ".lock");
+    if (!lock.valid()) return false;
+    if (gate.valid()) TakeGate(gate.get());
+    if (flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) return false; // no lock on this file system: try another
+        otherRunning_ = true;
+        description_ = DescribePids(LockHolders(lock.get()));
     }
-    if (gate >= 0) ::close(gate); // releases the gate
+    // Every running instance holds the lock shared; nobody else can be testing
+    // while the gate is ours, so the change from exclusive to shared cannot be
+    // seen half-done.
+    if (flock(lock.get(), LOCK_SH | LOCK_NB) != 0 && !otherRunning_) return false;
+    fd_ = std::move(lock);
+    return true; // closing the gate releases it
 }
 
-InstanceLock::~InstanceLock() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-std::string CurrentDesktopName() {
-    if (Environment("ZANDORINE_BACKEND") == "headless") return "headless";
-    std::string display = Environment("DISPLAY");
-    if (!display.empty()) return display;
-    std::string wayland = Environment("WAYLAND_DISPLAY");
-    return wayland.empty() ? std::string("default") : wayland;
+InstanceLock::InstanceLock(const std::string& module, const std::string& desktop) {
+    std::string base = SafeFileName(module) + "@" + SafeFileName(desktop);
+    std::vector<std::string> folders = LockFolders();
+    for (const std::string& path : folders) {
+        // The chosen folder of a test, and the private one in the temporary folder, are
+        // made when missing; another user's folder of that name stays theirs.
+        if (path == folders.back() || path == Environment("ZANDORINE_LOCK_DIR"))
+            mkdir(path.c_str(), 0700);
+        FileDescriptor folder = OpenPrivateFolder(path);
+        if (folder.valid() && TakeFileLock(folder.get(), base)) return;
+    }
+    // No lock file anywhere: the display's own lock, else refusal.
+    if (backend::installed()) claim_ = backend::current().claimInstance(module);
+    if (claim_) {
+        otherRunning_ = !claim_->held;
+        if (otherRunning_ && claim_->ownerPid > 0)
+            description_ = "pid " + std::to_string(claim_->ownerPid);
+        return;
+    }
+    otherRunning_ = true;
+    refused_ = true;
+    description_ = "no lock folder can be used, and the display offers no lock of its own";
 }
 
 } // namespace kernel

@@ -1,41 +1,54 @@
 // Tells whether another instance of a module runs on this desktop.
 //
-// Every running instance holds a shared lock (flock) on one file per module
-// and desktop in the user's runtime directory. A new instance first tries for
+// Every running instance holds a shared lock (flock) on one file per module and
+// desktop, "MODULE@DESKTOP.lock", in a lock folder. A new instance first tries for
 // an exclusive lock: failing means that someone else holds the shared one. A
 // second "gate" file, locked exclusively for the moment of that test, keeps two
 // instances that start together from both seeing none.
 //
-// The directory is $ZANDORINE_LOCK_DIR when set (tests give each run its own),
-// else $XDG_RUNTIME_DIR, else /tmp/zandorine-UID, which is created with mode
-// 0700 and used only when it is a real directory of ours that nobody else can
-// enter. When no directory can be used there is no lock, and the instance
-// counts as the only one.
+// The lock folder is the first of these where the lock file can be made or opened:
+// $ZANDORINE_LOCK_DIR (tests give each run its own), $XDG_RUNTIME_DIR, and the
+// folder zandorine-UID in $TMPDIR (else /tmp), made with mode 0700. A folder is used
+// only when it belongs to the effective user and nobody else may write in it; one
+// that another user made in advance is passed over. When no folder can be used, the
+// display's own one-owner lock (on X11 a selection, held through the backend for the
+// life of the lock) takes its place. Without that either, the lock never fails open:
+// the instance counts as one beside another, so that no second saver can start.
 #pragma once
 
+#include "backend/backend.h"
+#include "kernel/file_descriptor.h"
+
+#include <memory>
 #include <string>
 
 namespace kernel {
 
 class InstanceLock {
   public:
-    // Takes the lock for `module` on `desktop` (any text; unsafe characters
-    // are replaced in the file name).
+    // Takes the lock for `module` on `desktop` (any text; unsafe characters are
+    // replaced in the file name).
     InstanceLock(const std::string& module, const std::string& desktop);
-    ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // True when another instance held the lock as this one took it.
+    // True when another instance held the lock as this one took it, or when no lock
+    // could be taken at all.
     bool OtherInstanceRunning() const { return otherRunning_; }
 
-  private:
-    int fd_ = -1;
-    bool otherRunning_ = false;
-};
+    // For the user, when OtherInstanceRunning: "pid 1234" (the other instance's
+    // process, when it can be told; else empty), or why no lock could be taken.
+    const std::string& Description() const { return description_; }
+    bool Refused() const { return refused_; }
 
-// The desktop this process shows on, for the lock: "headless" for the headless
-// backend, else $DISPLAY, else $WAYLAND_DISPLAY, else "default".
-std::string CurrentDesktopName();
+  private:
+    bool TakeFileLock(int folder, const std::string& base);
+
+    FileDescriptor fd_;
+    std::unique_ptr<backend::InstanceClaim> claim_;
+    bool otherRunning_ = false;
+    bool refused_ = false;
+    std::string description_;
+};
 
 } // namespace kernel

@@ -1,6 +1,8 @@
 #include "kernel/startup.h"
 
+#include "kernel/display_identity.h"
 #include "kernel/instance_lock.h"
+#include "kernel/prev_instance.h"
 #include "kernel/resources/module_resources.h"
 
 #include <errno.h>
@@ -32,7 +34,9 @@ int RunModule(const std::string& commandLine) {
     // file): no core dump of it is written, and other processes of the user cannot attach
     // to it or read its memory.
     prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-    InstanceLock lock(RunningModuleName(), CurrentDesktopName());
+    std::string module = RunningModuleName();
+    InstanceLock lock(module, CurrentDesktopName());
+    SetPrevInstance(lock.OtherInstanceRunning(), lock.Refused(), module, lock.Description());
     // Any non-zero value says that another instance runs; its handle is the same
     // as this one's, since every process of the module has the same instance handle.
     HINSTANCE previous = lock.OtherInstanceRunning() ? ModuleInstance() : 0;

@@ -3,8 +3,10 @@
 #include "win16.h"
 
 #include "kernel/kernel_test_support.h"
+#include "kernel/display_identity.h"
 #include "kernel/startup.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -93,6 +95,7 @@ class RunningInstance {
         started_ = poll(&wait, 1, 10000) == 1;
         EXPECT_TRUE(started_);
     }
+    pid_t Pid() const { return pid_; }
     ~RunningInstance() {
         if (pid_ > 0) Stop();
         for (int fd : {ready_[0], ready_[1], release_[0], release_[1]})
@@ -146,16 +149,115 @@ TEST_F(StartupTest, OtherDesktopsAreOtherInstances) {
     EXPECT_FALSE(SeesOtherInstance());
     RunningInstance onDisplay;
     EXPECT_TRUE(SeesOtherInstance());
-    ScopedEnvironment otherDisplay("DISPLAY", ":58");
-    EXPECT_FALSE(SeesOtherInstance());
+    // Other spellings of the same display are the same desktop.
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    for (const std::string& same :
+         std::vector<std::string>{":57.0", ":57.1", "unix:57", "localhost:57", "127.0.0.1:57.0",
+                                  "unix/:57", std::string(host) + ":57"}) {
+        ScopedEnvironment spelling("DISPLAY", same.c_str());
+        EXPECT_TRUE(SeesOtherInstance()) << same;
+    }
+    for (const char* other : {":58", ":5", "otherhost:57"}) {
+        ScopedEnvironment spelling("DISPLAY", other);
+        EXPECT_FALSE(SeesOtherInstance()) << other;
+    }
 }
 
-TEST_F(StartupTest, WithoutAUsableLockDirectoryTheModuleStillRuns) {
-    std::string notADirectory = locks / "file";
-    kernel_test::WriteBytes(notADirectory, "x");
-    ScopedEnvironment unusable("ZANDORINE_LOCK_DIR", notADirectory.c_str());
+TEST(DisplayIdentityTest, OneNameForEverySpellingOfADisplay) {
+    const std::pair<const char*, const char*> cases[] = {
+        {":83", "local:83"},
+        {":83.0", "local:83"},
+        {"unix:83.2", "local:83"},
+        {"unix/:83", "local:83"},
+        {"localhost:83", "local:83"},
+        {"127.0.0.1:83", "local:83"},
+        {"::1:83", "local:83"},
+        {"box:83", "local:83"},
+        {"BOX.example.org:83.0", "local:83"},
+        {"tcp/box:83", "local:83"},
+        {":083", "local:83"},
+        {"/tmp/.X11-unix/X83", "local:83"},
+        {"otherhost:83", "otherhost:83"},
+        {"OtherHost:83.1", "otherhost:83"},
+        {"tcp/otherhost:83", "otherhost:83"},
+        {"otherhost::83", "otherhost:83"},
+        {"no display", "no display"},
+        {":x", ":x"},
+    };
+    for (const auto& [display, identity] : cases)
+        EXPECT_EQ(kernel::DisplayIdentity(display, "box.example.org"), identity) << display;
+}
+
+// When a lock folder cannot be used, the next one is; when none can, the instance is
+// refused rather than let run beside another.
+TEST_F(StartupTest, TheLockNeverFailsOpen) {
+    std::string notAFolder = locks / "file";
+    kernel_test::WriteBytes(notAFolder, "x");
+    TemporaryDirectory temporary;
+    ScopedEnvironment tmpdir("TMPDIR", temporary.path().c_str());
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", notAFolder.c_str());
+    {
+        ScopedEnvironment unusable("ZANDORINE_LOCK_DIR", notAFolder.c_str());
+        RunningInstance other;
+        EXPECT_TRUE(SeesOtherInstance()) << "the fallback folder holds the lock";
+    }
+    std::string fallback = temporary / ("zandorine-" + std::to_string(geteuid()));
+    EXPECT_EQ(TemporaryDirectory::EntriesOf(fallback).size(), 2u) << "the lock and the gate";
+
+    // A fallback folder that is open to others, or another user's, is not trusted, and
+    // with no other lock the instance is refused (the headless backend has no display
+    // lock), and says why.
+    ASSERT_EQ(chmod(fallback.c_str(), 0777), 0);
+    ScopedEnvironment unusable("ZANDORINE_LOCK_DIR", notAFolder.c_str());
+    EXPECT_TRUE(SeesOtherInstance());
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    int code = RunInChild([&] {
+        dup2(ends[1], 2);
+        winMainBody = [](const WinMainCall& call) {
+            ReportPrevInstance("no saver started");
+            return call.previous != 0 ? 1 : 0;
+        };
+        return kernel::RunModule("/s");
+    });
+    close(ends[1]);
+    char text[512] = {};
+    ASSERT_GT(read(ends[0], text, sizeof text - 1), 0);
+    close(ends[0]);
+    EXPECT_EQ(code, 1);
+    EXPECT_THAT(std::string(text),
+                ::testing::HasSubstr("cannot make sure that no other instance of "));
+    EXPECT_THAT(std::string(text), ::testing::HasSubstr(": no saver started\n"));
+    ASSERT_EQ(chmod(fallback.c_str(), 0700), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(fallback.c_str(), 65534, 65534), 0); // made in advance by nobody
+        EXPECT_TRUE(SeesOtherInstance());
+        ASSERT_EQ(chown(fallback.c_str(), 0, 0), 0);
+    }
+}
+
+// The refused instance hears which one runs.
+TEST_F(StartupTest, TheOtherInstanceIsNamedByItsPid) {
     RunningInstance other;
-    EXPECT_FALSE(SeesOtherInstance()) << "no lock: every instance counts as the only one";
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    RunInChild([&] {
+        dup2(ends[1], 2);
+        winMainBody = [](const WinMainCall&) {
+            ReportPrevInstance("no saver started");
+            return 0;
+        };
+        return kernel::RunModule("/s");
+    });
+    close(ends[1]);
+    char text[512] = {};
+    ASSERT_GT(read(ends[0], text, sizeof text - 1), 0);
+    close(ends[0]);
+    EXPECT_THAT(std::string(text),
+                ::testing::MatchesRegex("zandorine: another instance of .* \\(pid " +
+                                        std::to_string(other.Pid()) +
+                                        "\\) runs on this desktop: no saver started\n"));
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 # The hack on a real X server, drawing for a stand-in screen-saver host: with
 # XSCREENSAVER_WINDOW naming a 480 x 360 window of another client it draws its trails in
 # that window and nowhere else, follows the window when the host resizes it, ends with 0
-# within 100 ms of SIGTERM and with 0 when the host destroys the window; --help and a bad
+# within 100 ms of SIGTERM and with 0 when the host destroys the window, and grabs neither
+# the keyboard nor the pointer; --help and a bad
 # option answer as a command-line program does.
 #
 #   hack_test.sh ZANDRIN BUILD_DIR
@@ -15,6 +16,7 @@ hack=$build/zandorine
 host_window=$build/tests/host_window
 [[ -x $hack ]] || fail "no hack at $hack"
 [[ -x $host_window ]] || fail "no host_window at $host_window"
+[[ -x $build/tests/x_rival ]] || fail "no x_rival in $build/tests"
 shots=$build/xvfb-shots
 mkdir -p "$shots"
 
@@ -91,6 +93,10 @@ wait_for_trails() {
 # program's own exit (the run below that ends with the window's loss keeps it).
 LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}detect_leaks=0 start_hack -root
 wait_for_trails 480 360
+# The host holds the keyboard and the pointer, not the hack: another client gets both.
+grabs=$(DISPLAY=$xvfb_display "$build/tests/x_rival" grabs)
+echo "another client's grabs while the hack draws: $grabs"
+[[ $grabs == 'keyboard GrabSuccess pointer GrabSuccess' ]] || fail "the hack holds a grab: $grabs"
 host resize 640 300
 wait_for_trails 640 300
 

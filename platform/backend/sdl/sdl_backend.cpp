@@ -12,6 +12,7 @@
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_keys.h"
 #include "backend/sdl/x11_error_trap.h"
+#include "backend/sdl/x11_instance_claim.h"
 #include "backend/sdl/x11_lines.h"
 #include "backend/sdl/x11_screen.h"
 #include "backend/sdl/x11_screen_guard.h"
@@ -120,6 +121,10 @@ class SdlBackend final : public Backend {
     void playAudio(const AudioClip& clip) override { audio_->play(clip); }
     void stopAudio() override { audio_->stop(); }
     bool audioPlaying() override { return audio_->playing(); }
+
+    std::unique_ptr<InstanceClaim> claimInstance(const std::string& module) override {
+        return sdl::ClaimX11Instance(module);
+    }
 
   private:
     NativeWindow* find(NativeWindowId id) {
