@@ -13,7 +13,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 zandrin=${1:-$here/../build/zandrin}
 runs=${2:-5}
-display=:56
+number=56
+while [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]]; do number=$(( number + 1 )); done
+display=:$number
 
 for tool in Xvfb xdpyinfo xdotool; do
     command -v "$tool" >/dev/null || { echo "dialog_startup: $tool is not installed" >&2; exit 2; }
@@ -31,7 +33,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-[[ -e /tmp/.X${display#:}-lock ]] && { echo "dialog_startup: display $display is in use by another X server" >&2; exit 2; }
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do
@@ -72,4 +73,4 @@ for run in $(seq "$runs"); do
     dialog_pid=
 done
 printf '%s\n' "${results[@]}" | sort -n | awk '{ v[NR] = $1 } END {
-    printf "median %.1f ms over %d runs (target: within 150 ms)\n", v[int((NR + 1) / 2)], NR }'
+    printf "median %.1f ms over %d runs (target: within 60 ms)\n", v[int((NR + 1) / 2)], NR }'

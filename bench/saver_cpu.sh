@@ -1,100 +1,136 @@
 #!/usr/bin/env bash
-# Whole-process cost of the running saver: `zandrin /s` full screen at 1920 x 1080
-# under Xvfb (display :56) for 20 seconds.
+# Whole-process cost of the running saver against the XScreenSaver hack qix doing the
+# same work (three hollow four-sided polygons with 15-copy trails at 40 frames a second),
+# in one run on one Xvfb: `zandrin /s` full screen, then `qix -root`, one after the
+# other, PAIRS times. Each run warms up until both trails are full, then is measured.
 #
-#   bench/saver_cpu.sh [ZANDRIN] [SECONDS] [-- extra settings lines]
+#   bench/saver_cpu.sh [-s WxH] [-p PAIRS] [-w WARMUP] [-m SECONDS] [ZANDRIN] [-- settings...]
 #
-# Prints the program's CPU and the X server's CPU as a share of one core (user plus
-# system time from /proc/PID/stat over the measured interval, which starts once the
-# saver has been up for two seconds), their sum, and the program's peak resident set
-# (VmHWM). Settings are the defaults (Clear Screen off: the trails move over the
-# desktop image) unless lines for [ScreenSaver.Zandorine] follow "--", e.g.
-#   bench/saver_cpu.sh build/zandrin 20 -- ClearScreen=1 Sound=1
-# Needs Xvfb, xsetroot and xdotool.
+# Defaults: 1920x1080, 3 pairs, 8 s warm-up, 20 s measured.
+# CPU is the time on a processor of all the threads of a process (/proc/PID/task/*/schedstat,
+# in nanoseconds) over the measured interval, as a share of one core, for the program
+# and for the X server; the ratio of a pair is (zandrin + server) / (qix + server), and
+# the result is the median of the ratios. Peak RSS is VmHWM. Settings are the saver's
+# defaults unless lines for [ScreenSaver.Zandorine] follow "--", e.g.
+#   bench/saver_cpu.sh build/zandrin -- ClearScreen=1 Sound=1
+# With QIX=none only the saver is measured. Needs Xvfb, xsetroot, xdpyinfo and qix
+# (Debian package xscreensaver-data-extra: apt-get install xscreensaver-data-extra).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-zandrin=${1:-$here/../build/zandrin}
-seconds=${2:-20}
-shift $(( $# > 2 ? 2 : $# ))
+size=1920x1080
+pairs=3
+warmup=8
+seconds=20
+while getopts s:p:w:m: option; do
+    case $option in
+    s) size=$OPTARG ;;
+    p) pairs=$OPTARG ;;
+    w) warmup=$OPTARG ;;
+    m) seconds=$OPTARG ;;
+    *) exit 2 ;;
+    esac
+done
+shift $(( OPTIND - 1 ))
+zandrin=$here/../build/zandrin
+if [[ $# -gt 0 && $1 != -- ]]; then
+    zandrin=$1
+    shift
+fi
 settings=()
 if [[ ${1:-} == -- ]]; then
     shift
     settings=("$@")
 fi
-display=:56
-warmup=2
+qix=${QIX:-/usr/libexec/xscreensaver/qix}
+qix_args=(-root -hollow -count 3 -poly 4 -segments 15 -delay 24400)
 
-for tool in Xvfb xsetroot xdotool; do
+for tool in Xvfb xsetroot xdpyinfo; do
     command -v "$tool" >/dev/null || { echo "saver_cpu: $tool is not installed" >&2; exit 2; }
 done
 [[ -x $zandrin ]] || { echo "saver_cpu: no program at $zandrin (build it first)" >&2; exit 2; }
+if [[ $qix != none && ! -x $qix ]]; then
+    echo "saver_cpu: no qix at $qix (apt-get install xscreensaver-data-extra, or QIX=none)" >&2
+    exit 2
+fi
 
 work=$(mktemp -d)
 xvfb_pid=
-saver_pid=
+program_pid=
 cleanup() {
-    [[ -n $saver_pid ]] && kill "$saver_pid" 2>/dev/null || true
+    [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null || true
     [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-[[ -e /tmp/.X${display#:}-lock ]] && { echo "saver_cpu: display $display is in use by another X server" >&2; exit 2; }
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+number=56
+while [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]]; do number=$(( number + 1 )); done
+display=:$number
+Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 50); do
+for _ in $(seq 100); do
     DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
     kill -0 "$xvfb_pid" 2>/dev/null || { echo "saver_cpu: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 2; }
     sleep 0.1
 done
 DISPLAY=$display xsetroot -solid '#3a6ea5'
 
-mkdir -p "$work/windir"
+mkdir -p "$work/windir" "$work/runtime"
+chmod 700 "$work/runtime"
 {
     echo "[ScreenSaver.Zandorine]"
     for line in "${settings[@]}"; do echo "$line"; done
 } >"$work/windir/CONTROL.INI"
 
-clk=$(getconf CLK_TCK)
-# utime + stime of a process, in clock ticks.
-ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+# Nanoseconds on a processor of all threads of a process (clock ticks of /proc/PID/stat
+# are too coarse for programs that use one per cent of a core).
+ticks() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%.0f\n", n }'; }
 
-DISPLAY=$display ZANDORINE_WINDIR=$work/windir SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} \
-    "$zandrin" /s >"$work/saver.log" 2>&1 &
-saver_pid=$!
-sleep "$warmup"
-kill -0 "$saver_pid" 2>/dev/null || { echo "saver_cpu: the saver ended early:" >&2; cat "$work/saver.log" >&2; exit 1; }
+# measure NAME COMMAND...: runs the command on the display, warms up, measures, ends it,
+# and prints "program% server% peakMB".
+measure() {
+    local name=$1
+    shift
+    DISPLAY=$display ZANDORINE_WINDIR=$work/windir XDG_RUNTIME_DIR=$work/runtime \
+        SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$@" >"$work/$name.log" 2>&1 &
+    program_pid=$!
+    sleep "$warmup"
+    kill -0 "$program_pid" 2>/dev/null || { echo "saver_cpu: $name ended early:" >&2; cat "$work/$name.log" >&2; exit 1; }
+    local p0 s0 t0 p1 s1 t1 kb
+    p0=$(ticks "$program_pid")
+    s0=$(ticks "$xvfb_pid")
+    t0=$(date +%s.%N)
+    sleep "$seconds"
+    p1=$(ticks "$program_pid")
+    s1=$(ticks "$xvfb_pid")
+    t1=$(date +%s.%N)
+    kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$program_pid/status")
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=
+    awk -v a="$p0" -v b="$p1" -v c="$s0" -v d="$s1" -v t0="$t0" -v t1="$t1" -v kb="$kb" \
+        'BEGIN { w = t1 - t0; printf "%.3f %.3f %.1f\n", (b - a) / 1e7 / w, (d - c) / 1e7 / w, kb / 1024 }'
+}
 
-saver_start=$(ticks "$saver_pid")
-server_start=$(ticks "$xvfb_pid")
-t_start=$(date +%s.%N)
-sleep "$seconds"
-saver_end=$(ticks "$saver_pid")
-server_end=$(ticks "$xvfb_pid")
-t_end=$(date +%s.%N)
-peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$saver_pid/status")
-
-# A key ends the saver; it should go within a few seconds.
-DISPLAY=$display xdotool key space
-for _ in $(seq 50); do
-    kill -0 "$saver_pid" 2>/dev/null || break
-    sleep 0.1
+echo "saver_cpu: $size, $pairs pairs, ${warmup} s warm-up, ${seconds} s measured; settings: ${settings[*]:-defaults}"
+printf '%-5s %26s   %26s   %s\n' pair "zandrin (program+server)" "qix (program+server)" ratio
+ratios=()
+for pair in $(seq "$pairs"); do
+    read -r zp zs zmb < <(measure zandrin "$zandrin" /s)
+    if [[ $qix == none ]]; then
+        printf '%-5s %8.2f %% + %5.2f %% = %5.2f %%  %5.1f MB\n' "$pair" "$zp" "$zs" "$(awk -v a="$zp" -v b="$zs" 'BEGIN { print a + b }')" "$zmb"
+        continue
+    fi
+    read -r qp qs qmb < <(measure qix "$qix" "${qix_args[@]}")
+    ratio=$(awk -v a="$zp" -v b="$zs" -v c="$qp" -v d="$qs" 'BEGIN { printf "%.3f", (a + b) / (c + d) }')
+    ratios+=("$ratio")
+    awk -v pair="$pair" -v zp="$zp" -v zs="$zs" -v zmb="$zmb" -v qp="$qp" -v qs="$qs" -v qmb="$qmb" -v r="$ratio" 'BEGIN {
+        printf "%-5s %5.2f %% + %5.2f %% = %5.2f %%   %5.2f %% + %5.2f %% = %5.2f %%   %s   (peak RSS %.1f MB vs %.1f MB)\n",
+            pair, zp, zs, zp + zs, qp, qs, qp + qs, r, zmb, qmb }'
 done
-ended=yes
-kill -0 "$saver_pid" 2>/dev/null && ended=no
-
-awk -v a="$saver_start" -v b="$saver_end" -v c="$server_start" -v d="$server_end" \
-    -v t0="$t_start" -v t1="$t_end" -v hz="$clk" -v kb="$peak_kb" -v ended="$ended" 'BEGIN {
-    wall = t1 - t0
-    p = 100 * (b - a) / hz / wall
-    s = 100 * (d - c) / hz / wall
-    printf "interval        %.1f s at 1920x1080 (after %d s of start-up)\n", wall, '"$warmup"'
-    printf "program CPU     %.2f %% of one core\n", p
-    printf "X server CPU    %.2f %% of one core\n", s
-    printf "together        %.2f %% of one core (target: at most 8 %%)\n", p + s
-    printf "peak RSS        %.1f MB (target: under 30 MB)\n", kb / 1024
-    printf "ended by a key  %s\n", ended
-}'
-cat "$work/saver.log" >&2
+if (( ${#ratios[@]} )); then
+    printf '%s\n' "${ratios[@]}" | sort -n | awk '{ v[NR] = $1 } END {
+        printf "median ratio %.3f of qix over %d pairs\n", v[int((NR + 1) / 2)], NR }'
+fi

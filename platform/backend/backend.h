@@ -121,15 +121,42 @@ class Backend {
     virtual Framebuffer framebuffer(NativeWindowId id) = 0;
     // Shows the given parts of the framebuffer on the screen.
     virtual void present(NativeWindowId id, const std::vector<PixelRect>& changed) = 0;
-    // Optional: has the display server draw a one-pixel solid line straight onto the
-    // window on the screen, from (x0, y0) up to but not including (x1, y1), inside `clip`
-    // (window pixels). A few line requests cost far less than presenting the tiles a long
-    // line crosses. The caller draws the same line into the framebuffer as well (so that
-    // later presents and exposures show it) but need not present it. Returns false when
-    // the backend cannot draw this line itself; the caller then presents it as usual.
-    virtual bool drawLine(NativeWindowId id, int x0, int y0, int x1, int y1, const PixelRect& clip,
-                          uint32_t rgb) {
+
+    // ---- drawing by the display server (optional)
+    // A window whose lines and fills the display server draws itself. The platform sends
+    // them as drawing requests and leaves its framebuffer alone while nothing needs it; when
+    // something does (a window of the program about to cover part of this one, a read of its
+    // pixels, drawing that only the platform can do), it has the framebuffer brought up to date
+    // from the screen with readBack and from then on draws into both. The framebuffer of such
+    // a window is made on the first call of framebuffer(), so a window that is never read
+    // holds no copy of its pixels in the program.
+    virtual bool serverDraws(NativeWindowId id) {
+        (void)id;
+        return false;
+    }
+    // The size of the window's pixels, without making its framebuffer.
+    virtual void windowSize(NativeWindowId id, int& width, int& height) {
+        const Framebuffer pixels = framebuffer(id);
+        width = pixels.width;
+        height = pixels.height;
+    }
+    // A one-pixel solid line from (x0, y0) up to but not including (x1, y1) inside `clip`
+    // (window pixels), drawn by the server on the window. False when the backend cannot
+    // draw this line; the platform then draws and presents it itself.
+    virtual bool serverLine(NativeWindowId id, int x0, int y0, int x1, int y1,
+                            const PixelRect& clip, uint32_t rgb) {
         (void)id, (void)x0, (void)y0, (void)x1, (void)y1, (void)clip, (void)rgb;
+        return false;
+    }
+    // A solid rectangle (inside the window) drawn by the server; false as for serverLine.
+    virtual bool serverFill(NativeWindowId id, const PixelRect& rect, uint32_t rgb) {
+        (void)id, (void)rect, (void)rgb;
+        return false;
+    }
+    // Copies what the window shows on the screen into its framebuffer. False when the
+    // screen cannot be read (the framebuffer is then left as it was).
+    virtual bool readBack(NativeWindowId id) {
+        (void)id;
         return false;
     }
 

@@ -151,47 +151,143 @@ TEST_F(Gdi, PresentSendsOnlyWhatChanged) {
     EXPECT_EQ(headless->presentCount(), presents + 1);
 }
 
-TEST(GdiLines, LinesTheBackendDrawsGoIntoTheFrameButAreNotPresented) {
-    backend::headless::Options options;
-    options.drawsLines = true;
-    auto& headless = platform_testing::ResetPlatform(options);
-    WNDCLASS wc{};
-    wc.lpfnWndProc = PlainProc;
-    wc.lpszClassName = "Lines";
-    ASSERT_TRUE(RegisterClass(&wc));
-    HWND w =
-        CreateWindowEx(0, "Lines", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, 0, 0, 1, nullptr);
-    MSG msg;
-    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
-        DispatchMessage(&msg);
-    int presents = headless.presentCount();
-    HDC dc = GetDC(w);
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveTo(dc, 10, 10);
-    LineTo(dc, 150, 90);
-    MoveTo(dc, -40000, 50); // beyond what a display server takes: presented as tiles
-    LineTo(dc, 40000, 50);
-    SelectObject(dc, old);
-    DeleteObject(pen);
-    ReleaseDC(w, dc);
-    ASSERT_EQ(headless.drawnLines().size(), 1u);
-    const auto& line = headless.drawnLines()[0];
+int Erases = 0;
+LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) ++Erases;
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// Windows whose lines and fills a display server draws (the headless backend records
+// them instead): memory is left alone until something needs it, then read back first.
+class ServerDrawn : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        backend::headless::Options options;
+        options.serverDrawing = true;
+        headless = &platform_testing::ResetPlatform(options);
+        WNDCLASS wc{};
+        wc.lpfnWndProc = CountingProc;
+        wc.lpszClassName = "Lines";
+        ASSERT_TRUE(RegisterClass(&wc));
+        // Full screen and topmost, as the saver window is.
+        window = CreateWindowEx(WS_EX_TOPMOST, "Lines", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
+                                0, 0, 1, nullptr);
+        native = headless->windows().back().id;
+        Pump();
+    }
+    void TearDown() override { platform_testing::ResetPlatform(); }
+
+    void Pump() {
+        MSG msg;
+        while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE))
+            DispatchMessage(&msg);
+    }
+    void Line(int x0, int y0, int x1, int y1, COLORREF colour) {
+        HDC dc = GetDC(window);
+        HPEN pen = CreatePen(PS_SOLID, 1, colour);
+        HGDIOBJ old = SelectObject(dc, pen);
+        MoveTo(dc, x0, y0);
+        LineTo(dc, x1, y1);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+        ReleaseDC(window, dc);
+    }
+    uint32_t Pixel(int x, int y) {
+        auto fb = headless->framebuffer(native);
+        return fb.pixels[y * fb.pitch + x];
+    }
+
+    backend::headless::HeadlessBackend* headless = nullptr;
+    HWND window = 0;
+    backend::NativeWindowId native = 0;
+};
+
+TEST_F(ServerDrawn, LinesAndFillsGoToTheServerOnlyUntilMemoryIsNeeded) {
+    const int presents = headless->presentCount();
+    const size_t fills = headless->drawnFills().size();
+    Line(10, 10, 150, 90, RGB(0, 0, 255));
+    HDC dc = GetDC(window);
+    RECT box{0, 0, 5, 5};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &box, red);
+    DeleteObject(red);
+    ReleaseDC(window, dc);
+    ASSERT_EQ(headless->drawnLines().size(), 1u);
+    const auto& line = headless->drawnLines()[0];
     EXPECT_EQ(line.x0, 10);
     EXPECT_EQ(line.y1, 90);
     EXPECT_EQ(line.rgb, 0x0000FFu);
-    EXPECT_EQ(line.clip.width, 200);
-    auto fb = headless.framebuffer(headless.windows()[0].id);
-    EXPECT_EQ(fb.pixels[10 * fb.pitch + 10], 0x0000FFu); // in the frame as well
-    PeekMessage(&msg, 0, 0, 0, PM_REMOVE);
-    ASSERT_EQ(headless.presentCount(), presents + 1);
-    for (const auto& r : headless.lastPresented(headless.windows()[0].id)) {
-        // Only the tiles of the long horizontal line at y = 50.
+    EXPECT_EQ(line.clip.width, 640);
+    ASSERT_EQ(headless->drawnFills().size(), fills + 1);
+    EXPECT_EQ(headless->drawnFills().back().rect.width, 5);
+    EXPECT_EQ(headless->drawnFills().back().rgb, 0xFF0000u);
+    EXPECT_EQ(Pixel(10, 10), 0u) << "drawn into memory as well";
+    EXPECT_EQ(Pixel(1, 1), 0u);
+    EXPECT_EQ(headless->readBacks(), 0);
+    Pump();
+    EXPECT_EQ(headless->presentCount(), presents);
+
+    // Beyond what a display server takes: memory is read back, then drawn and presented.
+    Line(-40000, 50, 40000, 50, RGB(0, 255, 0));
+    EXPECT_EQ(headless->readBacks(), 1);
+    EXPECT_EQ(Pixel(100, 50), 0x00FF00u);
+    Pump();
+    ASSERT_EQ(headless->presentCount(), presents + 1);
+    for (const auto& r : headless->lastPresented(native)) {
         EXPECT_LE(r.y, 50);
         EXPECT_GT(r.y + r.height, 50);
         EXPECT_LE(r.height, gdi::TileMap::kTile);
     }
-    platform_testing::ResetPlatform();
+    // Up to date again, and reading it needs no new read-back.
+    HDC reader = GetDC(window);
+    EXPECT_EQ(GetPixel(reader, 100, 50), RGB(0, 255, 0));
+    ReleaseDC(window, reader);
+    EXPECT_EQ(headless->readBacks(), 1);
+}
+
+TEST_F(ServerDrawn, ACoveringWindowKeepsMemoryUpToDateUntilTheExposureAfterIt) {
+    HWND cover = CreateWindowEx(0, "Lines", "", WS_POPUP, 50, 20, 60, 40, 0, 0, 1, nullptr);
+    ASSERT_TRUE(cover);
+    Pump();
+    EXPECT_EQ(headless->readBacks(), 0) << "a hidden window covers nothing";
+    ShowWindow(cover, SW_SHOW);
+    EXPECT_EQ(headless->readBacks(), 1) << "read back before the cover showed";
+    Pump();
+    Line(0, 30, 200, 30, RGB(255, 255, 0)); // under the cover, partly
+    EXPECT_EQ(Pixel(70, 30), 0xFFFF00u);
+    DestroyWindow(cover);
+    Line(0, 40, 200, 40, RGB(255, 255, 0)); // before the exposure: still kept
+    EXPECT_EQ(Pixel(70, 40), 0xFFFF00u);
+
+    const int presents = headless->presentCount();
+    backend::Event exposed;
+    exposed.type = backend::EventType::Exposed;
+    exposed.window = native;
+    headless->post(exposed);
+    Pump();
+    ASSERT_EQ(headless->presentCount(), presents + 1);
+    ASSERT_EQ(headless->lastPresented(native).size(), 1u);
+    EXPECT_EQ(headless->lastPresented(native)[0].width, 640);
+    EXPECT_EQ(headless->lastPresented(native)[0].height, 480);
+
+    Line(0, 60, 200, 60, RGB(255, 255, 0)); // the server's alone again
+    EXPECT_EQ(Pixel(70, 60), 0u);
+    EXPECT_EQ(headless->readBacks(), 1);
+    EXPECT_EQ(headless->drawnLines().size(), 3u);
+}
+
+TEST_F(ServerDrawn, AnExposureMemoryCannotRepairPaintsTheWindowAgain) {
+    Line(0, 30, 200, 30, RGB(255, 255, 0)); // memory is stale from here on
+    const int erases = Erases;
+    const int presents = headless->presentCount();
+    backend::Event exposed;
+    exposed.type = backend::EventType::Exposed;
+    exposed.window = native;
+    headless->post(exposed);
+    Pump();
+    EXPECT_EQ(Erases, erases + 1);
+    EXPECT_EQ(headless->presentCount(), presents) << "stale memory put on the screen";
+    EXPECT_EQ(headless->readBacks(), 0);
 }
 
 TEST_F(Gdi, TextHasRealMetricsAndDrawTextUnderlinesTheMnemonic) {

@@ -4,22 +4,14 @@
 
 namespace gdi {
 
-void MemoryDriver::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip,
-                        uint32_t rgb) {
+void MemoryDriver::drawLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip,
+                            uint32_t rgb, bool mark) {
     if (!framebuffer_.pixels) return;
-    const Rect visible = Intersect(clip, bounds());
-    LineSpan span = ClipLine(x0, y0, x1, y1, visible);
+    LineSpan span = ClipLine(x0, y0, x1, y1, Intersect(clip, bounds()));
     if (span.count == 0) return;
     uint32_t* pixels = framebuffer_.pixels;
     const int pitch = framebuffer_.pitch;
-    // Display servers take 16-bit coordinates; farther lines are presented as tiles.
-    constexpr int64_t kLimit = 32767;
-    auto fits = [](int64_t v) { return v >= -kLimit && v <= kLimit; };
-    if (fits(x0) && fits(y0) && fits(x1) && fits(y1) &&
-        backend::current().drawLine(
-            id_, int(x0), int(y0), int(x1), int(y1),
-            backend::PixelRect{visible.left, visible.top, visible.width(), visible.height()},
-            rgb)) {
+    if (!mark) {
         WalkLine(span, [&](int x, int y) { pixels[size_t(y) * pitch + x] = rgb; });
         return;
     }
@@ -29,7 +21,7 @@ void MemoryDriver::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Re
     });
 }
 
-void MemoryDriver::fill(const Rect& rect, uint32_t rgb) {
+void MemoryDriver::drawFill(const Rect& rect, uint32_t rgb, bool mark) {
     Rect r = Intersect(rect, bounds());
     if (r.empty() || !framebuffer_.pixels) return;
     for (int y = r.top; y < r.bottom; ++y) {
@@ -37,7 +29,7 @@ void MemoryDriver::fill(const Rect& rect, uint32_t rgb) {
         for (int x = 0; x < r.width(); ++x)
             row[x] = rgb;
     }
-    tiles_.markRect(r);
+    if (mark) tiles_.markRect(r);
 }
 
 void MemoryDriver::setPixel(int x, int y, uint32_t rgb) {

@@ -21,7 +21,10 @@ void PaintFrameIfNeeded(Window& window);
 // A WM_PAINT for the first window (within `filter`, 0 for any) that needs one; frames
 // that need painting are painted on the way. False when none needs painting.
 bool NextPaintMessage(HWND filter, MSG& out);
-void PresentAll();
+// Whether a window (within `filter`) needs painting, its frame or its client area.
+bool PaintPending(HWND filter);
+// Presents every window; `now` is the time of the present (the clock as last read).
+void PresentAll(uint32_t now);
 
 // ---- activation and focus
 // Makes `hwnd` (a top-level window, or 0) the active window; `how` is WA_ACTIVE or
@@ -62,5 +65,9 @@ void PostNext(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void CreateNative(Window& window);
 void DestroyNative(Window& window);
 Window* WindowOfNative(backend::NativeWindowId id);
+// Tells every server-drawn surface whether another shown top-level window of the program
+// overlaps it. Called before a native window is shown (so that what it covers is read
+// back while still on the screen) and after one was hidden, moved or destroyed.
+void UpdateCoveredSurfaces();
 
 } // namespace user

@@ -37,19 +37,10 @@ end_nested() {
 }
 trap 'end_nested; xvfb_cleanup' EXIT
 
-# start_nested ARGS...: an Xephyr server inside the test's Xvfb, on the next free display.
+# start_nested ARGS...: an Xephyr server inside the test's Xvfb, on a display it picks.
 start_nested() {
-    local number=$(( ${xvfb_display#:} + 1 ))
-    while [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]]; do number=$(( number + 1 )); done
-    nested=:$number
-    DISPLAY=$xvfb_display Xephyr "$nested" -nolisten tcp "$@" >"$xvfb_work/xephyr.log" 2>&1 &
-    nested_pid=$!
-    for _ in $(seq 100); do
-        DISPLAY=$nested xdpyinfo >/dev/null 2>&1 && { DISPLAY=$nested xsetroot -solid "$desktop"; return 0; }
-        kill -0 "$nested_pid" 2>/dev/null || fail "Xephyr did not start on $nested"
-        sleep 0.1
-    done
-    fail "Xephyr on $nested did not answer"
+    DISPLAY=$xvfb_display start_x_server nested nested_pid "$xvfb_work/xephyr" Xephyr -nolisten tcp "$@"
+    DISPLAY=$nested xsetroot -solid "$desktop"
 }
 
 # start_saver LOGNAME: `zandrin /s` on the nested screen, in the background.

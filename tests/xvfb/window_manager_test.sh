@@ -70,12 +70,9 @@ printf '[ScreenSaver.Zandorine]\r\nSound=0\r\nClearScreen=1\r\nPWProtected=1\r\n
     >"$windir/CONTROL.INI"
 export ZANDORINE_WINDIR=$windir
 
-# framed WINDOW: whether the window manager has put the window into a frame of its own.
-framed() {
-    local parent
-    parent=$(x xwininfo -id "$1" -tree 2>/dev/null | awk '/Parent window id:/ { print $4 }')
-    [[ -n $parent && $parent != "$(x xwininfo -root | awk '/Window id:/ { print $4; exit }')" ]]
-}
+# managed WINDOW: whether the window manager manages the window (it marks each window
+# that it manages with WM_STATE; one that bypasses it never gets one).
+managed() { x xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state'; }
 
 # A window of another client, managed by the window manager, to raise over the saver.
 DISPLAY=$xvfb_display "$rival" window 30000 >"$xvfb_work/rival.log" 2>&1 &
@@ -83,17 +80,17 @@ rival_pid=$!
 rival_window=
 for _ in $(seq 50); do
     rival_window=$(x xdotool search --name '^rival$' 2>/dev/null | head -n 1)
-    [[ -n $rival_window ]] && framed "$rival_window" && break
+    [[ -n $rival_window ]] && managed "$rival_window" && break
     sleep 0.1
 done
-[[ -n $rival_window ]] && framed "$rival_window" || fail "the window manager did not manage the rival's window"
+[[ -n $rival_window ]] && managed "$rival_window" || fail "the window manager did not manage the rival's window"
 
 held() { [[ $(rival grabs) == "keyboard AlreadyGrabbed pointer AlreadyGrabbed" ]]; }
 
-# top_level PATTERN: the geometry (WxH+X+Y) of the child of the root whose xwininfo line
-# matches PATTERN; a window the window manager framed is no child of the root.
+# top_level PATTERN: the id and the geometry (WxH+X+Y) of the child of the root whose
+# xwininfo line matches PATTERN; a window the window manager framed is no child of the root.
 top_level() {
-    x xwininfo -root -children | awk -v want="$1" '$0 ~ want { print $(NF-1); exit }'
+    x xwininfo -root -children | awk -v want="$1" '$0 ~ want { print $1, $(NF-1); exit }'
 }
 
 # raise_rival NAME: the window manager raises and focuses the rival's window; it must
@@ -122,12 +119,13 @@ held || fail "the saver did not take the grabs: $(rival grabs)"
 # --- The whole screen, both monitors, undecorated.
 saver=
 for _ in $(seq 30); do
-    saver=$(top_level '\(has no name\): \("zandrin"')
+    read -r saver_window saver <<<"$(top_level '\(has no name\): \("zandrin"')"
     [[ $saver == "${width}x$height+0+0" ]] && break
     sleep 0.1
 done
 [[ $saver == "${width}x$height+0+0" ]] ||
     fail "the saver window is '$saver' on the root, not ${width}x$height+0+0 (framed or fitted by the window manager)"
+! managed "$saver_window" || fail "the window manager manages the saver window"
 sleep 0.3 # the first frames drawn
 screenshot "$shots/wm_saver.png"
 desktop=$(colour_share "$shots/wm_saver.png" '#3A6EA5')
@@ -140,11 +138,12 @@ echo "saver: the window manager raised and focused another window; it did not sh
 x xdotool key alt+Tab
 prompt=
 for _ in $(seq 50); do
-    prompt=$(top_level '"Zandorine": \("zandrin"')
+    read -r prompt_window prompt <<<"$(top_level '"Zandorine": \("zandrin"')"
     [[ -n $prompt ]] && break
     sleep 0.1
 done
 [[ -n $prompt ]] || fail "no password prompt of its own on the root (framed by the window manager?)"
+! managed "$prompt_window" || fail "the window manager manages the prompt"
 read -r pw ph px py <<<"${prompt//[x+]/ }"
 (( (px - (width - pw) / 2) ** 2 <= 1 && (py - (height - ph) / 2) ** 2 <= 1 )) ||
     fail "the prompt is at $prompt, not in the middle of the screen"
@@ -153,7 +152,7 @@ for keys in super alt+Tab alt+F4 ctrl+Escape alt+F1 alt+F2; do
     held || fail "after $keys the grabs are gone: $(rival grabs)"
 done
 raise_rival prompt
-[[ $(top_level '"Zandorine": \("zandrin"') == "$prompt" ]] || fail "the prompt went or moved"
+[[ $(top_level '"Zandorine": \("zandrin"') == "$prompt_window $prompt" ]] || fail "the prompt went or moved"
 shown=$(colour_count "$shots/wm_prompt_3.png" "$caption")
 (( shown > 6000 )) || fail "the prompt's caption does not show whole ($shown pixels)"
 running || fail "the saver ended under the window manager's keys"
@@ -195,9 +194,9 @@ start_program setup "$zandrin" /c
 setup=
 for _ in $(seq 50); do
     setup=$(x xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | head -n 1)
-    [[ -n $setup ]] && framed "$setup" && break
+    [[ -n $setup ]] && managed "$setup" && break
     sleep 0.1
 done
-[[ -n $setup ]] && framed "$setup" || fail "the setup dialog is not managed by the window manager"
-echo "setup: the dialog is framed by the window manager"
+[[ -n $setup ]] && managed "$setup" || fail "the setup dialog is not managed by the window manager"
+echo "setup: the dialog is managed by the window manager"
 echo PASS

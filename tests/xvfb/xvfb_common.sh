@@ -40,23 +40,38 @@ need_tools() {
 }
 
 # xvfb_start DISPLAY WIDTHxHEIGHT
+# The server picks a free display itself (-displayfd) and says which: choosing one by
+# looking for lock files and then starting on it lets two tests that run at the same time
+# pick the same number, and one of them then talks to the other's server. DISPLAY is kept
+# in the call only to say which display a test would have liked.
 xvfb_start() {
-    # The display asked for, or the next free one: a server of someone else's (or the lock
-    # file of one that was killed) must not make the test fail.
-    local number=${1#:}
-    while [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]]; do
-        number=$(( number + 1 ))
-        (( number < ${1#:} + 40 )) || fail "no free display from $1 on"
-    done
-    xvfb_display=:$number
-    Xvfb "$xvfb_display" -screen 0 "${2}x24" -nolisten tcp -noreset >"$xvfb_work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
+    start_x_server xvfb_display xvfb_pid "$xvfb_work/xvfb" Xvfb -screen 0 "${2}x24" -nolisten tcp -noreset
+}
+
+# start_x_server DISPLAYVAR PIDVAR LOGBASE SERVER ARGS...: starts an X server on a display
+# it chooses, waits until it answers, and sets DISPLAYVAR (":N") and PIDVAR.
+start_x_server() {
+    local -n display_out=$1 pid_out=$2
+    local logbase=$3
+    shift 3
+    : >"$logbase.displayfd"
+    "$@" -displayfd 5 5>"$logbase.displayfd" >"$logbase.log" 2>&1 &
+    pid_out=$!
+    local number=
     for _ in $(seq 100); do
-        DISPLAY=$xvfb_display xdpyinfo >/dev/null 2>&1 && return 0
-        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start on $xvfb_display"
+        number=$(tr -dc 0-9 <"$logbase.displayfd")
+        [[ -n $number ]] && break
+        kill -0 "$pid_out" 2>/dev/null || fail "$1: $* did not start"
         sleep 0.1
     done
-    fail "Xvfb on $xvfb_display did not answer"
+    [[ -n $number ]] || fail "$* gave no display number"
+    display_out=:$number
+    for _ in $(seq 100); do
+        DISPLAY=$display_out xdpyinfo >/dev/null 2>&1 && return 0
+        kill -0 "$pid_out" 2>/dev/null || fail "$* on $display_out ended"
+        sleep 0.1
+    done
+    fail "$* on $display_out did not answer"
 }
 
 # Fills the root window with one colour (#RRGGBB) and checks that it took.

@@ -155,11 +155,29 @@ void HeadlessBackend::present(NativeWindowId id, const std::vector<PixelRect>& c
     if (options_.keepPresentHistory) n->history.push_back(changed);
 }
 
-bool HeadlessBackend::drawLine(NativeWindowId id, int x0, int y0, int x1, int y1,
-                               const PixelRect& clip, uint32_t rgb) {
+bool HeadlessBackend::serverDraws(NativeWindowId id) {
     const Native* n = find(id);
-    if (!options_.drawsLines || !n || !n->info.spec.visible) return false;
+    return options_.serverDrawing && n && n->info.spec.fullScreenTopmost;
+}
+
+bool HeadlessBackend::serverLine(NativeWindowId id, int x0, int y0, int x1, int y1,
+                                 const PixelRect& clip, uint32_t rgb) {
+    const Native* n = find(id);
+    if (!serverDraws(id) || !n->info.spec.visible) return false;
     lines_.push_back(LineRecord{id, x0, y0, x1, y1, clip, rgb});
+    return true;
+}
+
+bool HeadlessBackend::serverFill(NativeWindowId id, const PixelRect& rect, uint32_t rgb) {
+    const Native* n = find(id);
+    if (!serverDraws(id) || !n->info.spec.visible) return false;
+    fills_.push_back(FillRecord{id, rect, rgb});
+    return true;
+}
+
+bool HeadlessBackend::readBack(NativeWindowId id) {
+    if (!serverDraws(id)) return false;
+    ++readBacks_;
     return true;
 }
 

@@ -51,16 +51,26 @@ struct Options {
     bool keepPresentHistory = false;
     // The audio log keeps this many records, dropping the oldest (0: no limit).
     size_t audioLogLimit = 4096;
-    // Take drawLine requests, as a display server that draws lines itself would, and
-    // record them (drawnLines). Off: lines are presented with the framebuffer.
-    bool drawsLines = false;
+    // Stand in for a display server that draws lines and fills itself: full-screen topmost
+    // windows (the saver window) take serverLine and serverFill while shown, which are recorded
+    // (drawnLines, drawnFills) and not drawn; readBack is counted (readBacks) and leaves the
+    // framebuffer as it is. Off: the platform draws everything into the framebuffer and presents
+    // it.
+    bool serverDrawing = false;
 };
 
-// A line handed to drawLine.
+// A line handed to serverLine.
 struct LineRecord {
     NativeWindowId id = 0;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     PixelRect clip;
+    uint32_t rgb = 0;
+};
+
+// A rectangle handed to serverFill.
+struct FillRecord {
+    NativeWindowId id = 0;
+    PixelRect rect;
     uint32_t rgb = 0;
 };
 
@@ -98,8 +108,11 @@ class HeadlessBackend : public Backend {
     void setWindowIcon(NativeWindowId id, const WindowIcon& icon) override;
     Framebuffer framebuffer(NativeWindowId id) override;
     void present(NativeWindowId id, const std::vector<PixelRect>& changed) override;
-    bool drawLine(NativeWindowId id, int x0, int y0, int x1, int y1, const PixelRect& clip,
-                  uint32_t rgb) override;
+    bool serverDraws(NativeWindowId id) override;
+    bool serverLine(NativeWindowId id, int x0, int y0, int x1, int y1, const PixelRect& clip,
+                    uint32_t rgb) override;
+    bool serverFill(NativeWindowId id, const PixelRect& rect, uint32_t rgb) override;
+    bool readBack(NativeWindowId id) override;
     bool waitEvent(Event& out, uint32_t deadlineMs) override;
     void cursorPos(int& x, int& y) override;
     void setCursorPos(int x, int y) override;
@@ -157,6 +170,8 @@ class HeadlessBackend : public Backend {
     bool cursorVisible() const { return cursorVisible_; }
 
     const std::vector<LineRecord>& drawnLines() const { return lines_; }
+    const std::vector<FillRecord>& drawnFills() const { return fills_; }
+    int readBacks() const { return readBacks_; }
 
     const std::deque<AudioRecord>& audioLog() const { return audio_; }
     // Whether a clip started by playAudio is still sounding at virtual time `timeMs`.
@@ -197,6 +212,8 @@ class HeadlessBackend : public Backend {
     int totalPresents_ = 0;
     std::deque<AudioRecord> audio_;
     std::vector<LineRecord> lines_;
+    std::vector<FillRecord> fills_;
+    int readBacks_ = 0;
 };
 
 // The installed backend as a headless one, or null when another kind is installed.

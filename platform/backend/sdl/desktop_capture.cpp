@@ -12,10 +12,6 @@ namespace backend::sdl {
 
 namespace {
 
-// Rows read per request: large enough to keep the requests few, small enough that
-// the temporary image stays far below the size of the screen.
-constexpr int kStripRows = 64;
-
 // Scales a masked channel value to 8 bits.
 uint32_t Channel(unsigned long pixel, unsigned long mask) {
     if (mask == 0) return 0;
@@ -26,12 +22,12 @@ uint32_t Channel(unsigned long pixel, unsigned long mask) {
     return static_cast<uint32_t>((value * 255) / ((1ul << bits) - 1));
 }
 
-void CopyStrip(XImage* image, const Framebuffer& target, int firstRow) {
+void CopyImage(XImage* image, const Framebuffer& target) {
     const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
                         image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
                         image->byte_order == LSBFirst;
     for (int row = 0; row < image->height; ++row) {
-        uint32_t* out = target.pixels + static_cast<size_t>(firstRow + row) * target.pitch;
+        uint32_t* out = target.pixels + static_cast<size_t>(row) * target.pitch;
         if (direct) {
             const auto* in =
                 reinterpret_cast<const uint32_t*>(image->data + row * image->bytes_per_line);
@@ -49,6 +45,21 @@ void CopyStrip(XImage* image, const Framebuffer& target, int firstRow) {
 
 } // namespace
 
+bool ReadPixels(Display* display, Drawable drawable, int x, int y, int width, int height,
+                const Framebuffer& target) {
+    if (!display || !target.pixels) return false;
+    width = std::min(width, target.width);
+    height = std::min(height, target.height);
+    if (width <= 0 || height <= 0) return false;
+    X11ErrorTrap trap(display);
+    XImage* image = XGetImage(display, drawable, x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) return false;
+    CopyImage(image, target);
+    XDestroyImage(image);
+    return !trap.failed();
+}
+
 bool CaptureWindow(Display* display, ::Window source, int x, int y, const Framebuffer& target) {
     if (!display || !target.pixels) return false;
     X11ErrorTrap trap(display);
@@ -61,15 +72,7 @@ bool CaptureWindow(Display* display, ::Window source, int x, int y, const Frameb
     if (attributes.map_state != IsViewable) return false;
     if (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor)
         return false;
-
-    for (int row = 0; row < height; row += kStripRows) {
-        const int rows = std::min(kStripRows, height - row);
-        XImage* image = XGetImage(display, source, x, y + row, width, rows, AllPlanes, ZPixmap);
-        if (!image) return false;
-        CopyStrip(image, target, row);
-        XDestroyImage(image);
-    }
-    return !trap.failed();
+    return ReadPixels(display, source, x, y, width, height, target) && !trap.failed();
 }
 
 bool CaptureDesktop(Display* display, int x, int y, const Framebuffer& target) {

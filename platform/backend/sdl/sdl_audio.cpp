@@ -50,11 +50,14 @@ AudioOutput::~AudioOutput() {
 }
 
 bool AudioOutput::open() {
-    if (triedOpen_) return device_ != 0;
-    triedOpen_ = true;
+    if (device_) return true;
+    if (openFailed_) return false;
+    openFailed_ = true;
     QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    subsystemStarted_ = true;
+    if (!subsystemStarted_) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        subsystemStarted_ = true;
+    }
     SDL_AudioSpec want{};
     want.freq = kPreferredRate;
     want.format = AUDIO_S16SYS;
@@ -68,8 +71,24 @@ bool AudioOutput::open() {
                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE |
                                       SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (!device_) return false;
+    openFailed_ = false;
+    soundedMs_ = SDL_GetTicks();
     SDL_PauseAudioDevice(device_, 0);
     return true;
+}
+
+uint32_t AudioOutput::closeWhenIdle(uint32_t nowMs) {
+    constexpr uint32_t kSilenceBeforeClosingMs = 1000;
+    if (!device_) return UINT32_MAX;
+    if (playing()) soundedMs_ = nowMs;
+    if (static_cast<int32_t>(nowMs - soundedMs_) < static_cast<int32_t>(kSilenceBeforeClosingMs))
+        return soundedMs_ + kSilenceBeforeClosingMs;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    samples_.clear();
+    position_ = 0;
+    loop_ = false;
+    return UINT32_MAX;
 }
 
 void AudioOutput::Fill(void* self, Uint8* stream, int length) {

@@ -67,6 +67,24 @@ TEST_F(AudioOutputTest, ClipsItCannotPlayStopTheOldOne) {
     }
 }
 
+TEST_F(AudioOutputTest, ASilentDeviceClosesAndTheNextClipOpensItAgain) {
+    AudioOutput out;
+    EXPECT_EQ(out.closeWhenIdle(SDL_GetTicks()), UINT32_MAX) << "nothing open yet";
+    // A looping clip sounds on however long it is left alone.
+    out.play(Tone(8, 1, true));
+    EXPECT_NE(out.closeWhenIdle(SDL_GetTicks() + 5000), UINT32_MAX);
+    EXPECT_TRUE(out.playing());
+    out.stop();
+    // Silent, but not for long enough yet.
+    const uint32_t silentFrom = SDL_GetTicks();
+    const uint32_t again = out.closeWhenIdle(silentFrom);
+    ASSERT_NE(again, UINT32_MAX);
+    EXPECT_GT(again, silentFrom);
+    EXPECT_EQ(out.closeWhenIdle(again + 1), UINT32_MAX) << "still open after a silent second";
+    out.play(Tone(16, 2, true));
+    EXPECT_TRUE(out.playing()) << "the next clip did not open the device again";
+}
+
 class NoAudioDeviceTest : public AudioOutputTest {
     const char* driver() override { return "no-such-driver"; }
 };

@@ -1,7 +1,9 @@
 // The SDL backend: each native window is an SDL window whose software surface is the
 // platform's framebuffer. On X11 that surface is a shared-memory image, so presenting
-// a few changed rectangles costs the X server a few small copies, and thin lines can
-// skip presenting altogether: the X server draws them itself (drawLine).
+// a few changed rectangles costs the X server a few small copies. The saver window's
+// lines and fills (and those of the window a host gives the hack) are drawn by the X
+// server itself (serverLine, serverFill); its surface is made only when the platform
+// needs its pixels (readBack).
 #include "backend/sdl/sdl_backend.h"
 
 #include "backend/sdl/ansi_text.h"
@@ -13,8 +15,9 @@
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_keys.h"
 #include "backend/sdl/x11_error_trap.h"
+#include "backend/sdl/wait_set.h"
+#include "backend/sdl/x11_drawing.h"
 #include "backend/sdl/x11_instance_claim.h"
-#include "backend/sdl/x11_lines.h"
 #include "backend/sdl/x11_screen.h"
 #include "backend/sdl/x11_screen_guard.h"
 #include "backend/sdl/x11_window.h"
@@ -27,6 +30,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace backend {
@@ -34,6 +39,9 @@ namespace backend {
 namespace {
 
 using sdl::AnsiToUtf8;
+
+// How often SDL is pumped in the short while after input.
+constexpr int kSettlePumpMs = 16;
 
 struct NativeWindow {
     SDL_Window* window = nullptr;
@@ -43,13 +51,13 @@ struct NativeWindow {
     SDL_Surface* surface = nullptr; // cached; invalid after a resize
     // Used instead of the surface when its pixels are not 0x00RRGGBB words.
     std::vector<uint32_t> shadow;
-    // Lines drawn by the X server; made on the first line.
-    std::unique_ptr<sdl::X11Lines> lines;
-    bool linesTried = false;
+    // Lines and fills drawn by the X server (the saver window on X11, the host's window).
+    std::unique_ptr<sdl::X11Drawing> drawing;
+    Display* display = nullptr;
     // The window the host gave us (or the try-out window): the program's screen.
     bool hosted = false;
     bool foreign = false;         // another client's: we never map, move, title or focus it
-    unsigned long xwindow = 0;    // the foreign window's X id
+    unsigned long xwindow = 0;    // the foreign window's X id, or the server-drawn window's
     bool captureContents = false; // the next framebuffer starts as the window shows now
     // Drawn `scale` times as large on a high-density screen: the framebuffer (the shadow)
     // keeps the platform's size, the native window is that many times larger, and
@@ -72,7 +80,7 @@ class SdlBackend final : public Backend {
         audio_.reset(); // stops the sound at once and closes the device
         guard_.reset();
         for (auto& [id, native] : windows_) {
-            native.lines.reset();
+            native.drawing.reset();
             SDL_DestroyWindow(native.window);
         }
         windows_.clear();
@@ -96,8 +104,15 @@ class SdlBackend final : public Backend {
     void raiseWindow(NativeWindowId id) override;
     Framebuffer framebuffer(NativeWindowId id) override;
     void present(NativeWindowId id, const std::vector<PixelRect>& changed) override;
-    bool drawLine(NativeWindowId id, int x0, int y0, int x1, int y1, const PixelRect& clip,
-                  uint32_t rgb) override;
+    bool serverDraws(NativeWindowId id) override {
+        NativeWindow* native = find(id);
+        return native && native->drawing;
+    }
+    void windowSize(NativeWindowId id, int& width, int& height) override;
+    bool serverLine(NativeWindowId id, int x0, int y0, int x1, int y1, const PixelRect& clip,
+                    uint32_t rgb) override;
+    bool serverFill(NativeWindowId id, const PixelRect& rect, uint32_t rgb) override;
+    bool readBack(NativeWindowId id) override;
 
     bool waitEvent(Event& out, uint32_t deadlineMs) override;
     void cursorPos(int& x, int& y) override {
@@ -151,7 +166,11 @@ class SdlBackend final : public Backend {
     bool topmostVisible() const;
     void raiseInOrder(NativeWindowId id);
     SDL_Surface* surfaceOf(NativeWindow& native);
-    void flushLines();
+    NativeWindow* drawable(NativeWindowId id);
+    void drawOnServer(NativeWindow& native);
+    void flushDrawing();
+    void watchConnection(Display* display);
+    bool takeEvent(Event& out);
     void fillFromDesktop(NativeWindowId id, int x, int y);
     bool translate(const SDL_Event& event, Event& out);
     NativeWindowId targetOf(uint32_t sdlWindowId) const;
@@ -167,7 +186,13 @@ class SdlBackend final : public Backend {
     NativeWindowId nextId_ = 1;
     NativeWindowId focused_ = 0;
     std::vector<SDL_Rect> rects_; // reused by present
-    bool linesPending_ = false;   // lines drawn since the last wait
+    bool drawingPending_ = false; // lines or fills drawn since the last wait
+    // The one wait: the X connection and whatever else the backend watches.
+    sdl::WaitSet waits_;
+    Display* display_ = nullptr; // SDL's X connection, once a window showed it
+    // After input, SDL is pumped for a short while even without more of it: SDL hands on
+    // some of its input late (a focus loss after a delay, text from an input method).
+    uint32_t settleUntil_ = 0;
     std::unique_ptr<sdl::AudioOutput> audio_ = std::make_unique<sdl::AudioOutput>();
     // The host's window until the program's first window covering the screen takes it.
     sdl::HostedWindow hosted_;
@@ -213,6 +238,10 @@ NativeWindowId SdlBackend::adoptHostedWindow() {
     native.visible = hosted_.foreign;
     native.captureContents = hosted_.foreign;
     SDL_GetWindowSize(native.window, &native.width, &native.height);
+    // The server draws on the host's window as on the saver's; its framebuffer is read
+    // from the window when it is needed.
+    drawOnServer(native);
+    if (native.drawing) native.captureContents = false;
     bySdlId_[SDL_GetWindowID(native.window)] = id;
     stacking_.push_back(id);
     hostedId_ = id;
@@ -270,9 +299,20 @@ NativeWindowId SdlBackend::createWindow(const NativeWindowSpec& spec) {
     bySdlId_[SDL_GetWindowID(window)] = id;
     stacking_.push_back(id);
 
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (X11Handles(window, display, xwindow)) watchConnection(display);
+    if (spec.fullScreenTopmost && display) {
+        // The X server draws this window's lines and fills, and with no background of its
+        // own the window shows the screen as it was until it is drawn on: the desktop, with
+        // nothing read or copied. Its framebuffer is read back from the screen if needed.
+        drawOnServer(native);
+        if (native.drawing) XSetWindowBackgroundPixmap(display, xwindow, None);
+    }
+
     // The window is still unmapped: what the server shows at its place is the
     // desktop, which is what the framebuffer starts with.
-    if (spec.startWithDesktopImage) fillFromDesktop(id, spec.x, spec.y);
+    if (spec.startWithDesktopImage && !native.drawing) fillFromDesktop(id, spec.x, spec.y);
     if (spec.visible) showWindow(id, true);
     return id;
 }
@@ -303,7 +343,7 @@ void SdlBackend::destroyWindow(NativeWindowId id) {
     std::erase(stacking_, id);
     updatePopups(); // before the window goes, so its unmapping is no surprise
     bySdlId_.erase(SDL_GetWindowID(native->window));
-    native->lines.reset();
+    native->drawing.reset();
     // SDL leaves a foreign X window itself in place.
     SDL_DestroyWindow(native->window);
     if (id == hostedId_) hostedId_ = 0;
@@ -642,67 +682,137 @@ NativeWindowId SdlBackend::targetOf(uint32_t sdlWindowId) const {
     return stacking_.empty() ? 0 : stacking_.back();
 }
 
-bool SdlBackend::drawLine(NativeWindowId id, int x0, int y0, int x1, int y1, const PixelRect& clip,
-                          uint32_t rgb) {
+void SdlBackend::windowSize(NativeWindowId id, int& width, int& height) {
+    width = height = 0;
+    if (NativeWindow* native = find(id)) SDL_GetWindowSize(native->window, &width, &height);
+}
+
+// A window whose drawing the X server can show: one that draws on the server and is
+// mapped (an unmapped window keeps nothing the server draws).
+NativeWindow* SdlBackend::drawable(NativeWindowId id) {
     NativeWindow* native = find(id);
-    // An unmapped window keeps nothing the server draws, and a window with a shadow
-    // buffer has pixel values other than 0x00RRGGBB.
-    if (!native || !native->visible || !native->shadow.empty() || native->scale > 1) return false;
-    SDL_Surface* surface = surfaceOf(*native);
-    if (!surface || surface->format->format != SDL_PIXELFORMAT_RGB888) return false;
-    if (!native->linesTried) {
-        native->linesTried = true;
-        Display* display = nullptr;
-        ::Window xwindow = 0;
-        if (X11Handles(native->window, display, xwindow))
-            native->lines = std::make_unique<sdl::X11Lines>(display, xwindow);
-    }
-    if (!native->lines) return false;
-    const int left = std::max(clip.x, 0), top = std::max(clip.y, 0);
-    const int right = std::min(clip.x + clip.width, surface->w);
-    const int bottom = std::min(clip.y + clip.height, surface->h);
-    const PixelRect inside{left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
-    if (!native->lines->draw(x0, y0, x1, y1, inside, rgb)) return false;
-    linesPending_ = true;
+    // (The saver's and the host's windows, which are drawn on the server, are never scaled.)
+    return native && native->drawing && native->visible && native->scale == 1 ? native : nullptr;
+}
+
+bool SdlBackend::serverLine(NativeWindowId id, int x0, int y0, int x1, int y1,
+                            const PixelRect& clip, uint32_t rgb) {
+    NativeWindow* native = drawable(id);
+    if (!native || !native->drawing->line(x0, y0, x1, y1, clip, rgb)) return false;
+    drawingPending_ = true;
     return true;
 }
 
-void SdlBackend::flushLines() {
-    if (!linesPending_) return;
-    linesPending_ = false;
-    for (auto& [id, native] : windows_)
-        if (native.lines) native.lines->flush();
+bool SdlBackend::serverFill(NativeWindowId id, const PixelRect& rect, uint32_t rgb) {
+    NativeWindow* native = drawable(id);
+    if (!native || !native->drawing->fill(rect, rgb)) return false;
+    drawingPending_ = true;
+    return true;
 }
 
-bool SdlBackend::waitEvent(Event& out, uint32_t deadlineMs) {
-    flushLines(); // what was drawn shows before the program sleeps
+void SdlBackend::drawOnServer(NativeWindow& native) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!X11Handles(native.window, display, xwindow)) return;
+    watchConnection(display);
+    if (!sdl::X11Drawing::DirectColour(display, xwindow)) return;
+    native.drawing = std::make_unique<sdl::X11Drawing>(display, xwindow);
+    native.display = display;
+    native.xwindow = xwindow;
+}
+
+bool SdlBackend::readBack(NativeWindowId id) {
+    NativeWindow* native = drawable(id);
+    if (!native) return false;
+    const Framebuffer target = framebuffer(id);
+    // The reply comes after everything sent before it has been drawn.
+    return target.pixels && sdl::ReadPixels(native->display, native->xwindow, 0, 0, target.width,
+                                            target.height, target);
+}
+
+void SdlBackend::flushDrawing() {
+    if (!drawingPending_) return;
+    drawingPending_ = false;
+    for (auto& [id, native] : windows_)
+        if (native.drawing) native.drawing->flush();
+}
+
+void SdlBackend::watchConnection(Display* display) {
+    if (display_) return;
+    display_ = display;
+    waits_.add(ConnectionNumber(display), [this] {
+        SDL_PumpEvents();
+        settleUntil_ = SDL_GetTicks() + 250;
+    });
+}
+
+// The next event SDL has translated already, or that Xlib has read along with a reply;
+// false when there is none without reading the connection.
+bool SdlBackend::takeEvent(Event& out) {
+    bool pumped = false;
     for (;;) {
-        // The guard may want to try a grab again before the caller's deadline.
-        uint32_t wakeMs = deadlineMs;
-        if (guard_) {
-            const uint32_t guardMs = guard_->maintain(SDL_GetTicks());
-            if (guardMs != UINT32_MAX &&
-                (wakeMs == UINT32_MAX || static_cast<int32_t>(guardMs - wakeMs) < 0))
-                wakeMs = guardMs;
-        }
         SDL_Event event;
-        int got;
-        if (wakeMs == UINT32_MAX) {
-            got = SDL_WaitEvent(&event);
-            if (!got) return false; // the event queue is broken; do not spin on it
-        } else {
-            const auto left = static_cast<int32_t>(wakeMs - SDL_GetTicks());
-            got = left > 0 ? SDL_WaitEventTimeout(&event, left) : SDL_PollEvent(&event);
-            if (!got) {
-                if (deadlineMs != UINT32_MAX &&
-                    static_cast<int32_t>(deadlineMs - SDL_GetTicks()) <= 0)
-                    return false;
-                continue;
-            }
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
+            if (pumped || !display_ || XEventsQueued(display_, QueuedAlready) == 0) return false;
+            SDL_PumpEvents();
+            pumped = true;
+            continue;
         }
         out = Event{};
         out.timeMs = event.common.timestamp;
         if (translate(event, out)) return true;
+    }
+}
+
+bool SdlBackend::waitEvent(Event& out, uint32_t deadlineMs) {
+    flushDrawing(); // what was drawn shows before the program sleeps
+    for (;;) {
+        if (takeEvent(out)) return true;
+        const uint32_t now = SDL_GetTicks();
+        // The guard may want to try a grab again before the caller's deadline, and a silent
+        // audio device wants closing.
+        uint32_t wakeMs = deadlineMs;
+        auto wakeBy = [&wakeMs](uint32_t ms) {
+            if (ms != UINT32_MAX && (wakeMs == UINT32_MAX || static_cast<int32_t>(ms - wakeMs) < 0))
+                wakeMs = ms;
+        };
+        if (guard_) wakeBy(guard_->maintain(now));
+        wakeBy(audio_->closeWhenIdle(now));
+        int timeout = -1;
+        if (wakeMs != UINT32_MAX)
+            timeout = std::max<int32_t>(static_cast<int32_t>(wakeMs - now), 0);
+        if (waits_.empty()) {
+            // No window yet, so no connection to watch: SDL waits by itself.
+            SDL_Event event;
+            const int got = timeout < 0   ? SDL_WaitEvent(&event)
+                            : timeout > 0 ? SDL_WaitEventTimeout(&event, timeout)
+                                          : SDL_PollEvent(&event);
+            if (got) {
+                out = Event{};
+                out.timeMs = event.common.timestamp;
+                if (translate(event, out)) return true;
+                continue;
+            }
+            if (timeout < 0) return false; // the event queue is broken; do not spin on it
+        } else {
+            // One poll on every source until the deadline (or, shortly after input, until
+            // SDL is pumped once more).
+            bool untilDeadline = wakeMs == deadlineMs && deadlineMs != UINT32_MAX;
+            if (static_cast<int32_t>(settleUntil_ - now) > 0 &&
+                (timeout < 0 || timeout > kSettlePumpMs)) {
+                timeout = kSettlePumpMs;
+                untilDeadline = false;
+            }
+            if (waits_.wait(timeout)) continue;
+            if (static_cast<int32_t>(settleUntil_ - now) > 0) {
+                SDL_PumpEvents();
+                if (takeEvent(out)) return true;
+            }
+            // A poll that waited out the time to the deadline needs no clock to say so.
+            if (untilDeadline) return false;
+        }
+        if (deadlineMs != UINT32_MAX && static_cast<int32_t>(deadlineMs - SDL_GetTicks()) <= 0)
+            return false;
     }
 }
 
@@ -842,6 +952,14 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
     }
 }
 
+// The session bus a desktop session gives its programs at a known place.
+bool SessionBusSocketExists() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return false;
+    const std::string socket = std::string(runtime) + "/bus";
+    return access(socket.c_str(), F_OK) == 0;
+}
+
 } // namespace
 
 std::unique_ptr<Backend> createSdlBackend(const DisplayTarget& target) {
@@ -870,6 +988,11 @@ std::unique_ptr<Backend> createSdlBackend(const DisplayTarget& target) {
             return nullptr;
         }
     }
+    // SDL talks to the session bus when it starts. Where there is none, the D-Bus library
+    // would try to launch one for this display (a fork and exec before the first picture,
+    // and a bus left running after the saver ends); a screen saver needs none.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") && !SessionBusSocketExists())
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     // Installed before SDL starts too: SDL keeps the handler it found and puts it back when
     // it closes the display, which is when the errors of its last requests arrive (a wake-up
     // message to a window that its host has destroyed in the meantime).

@@ -298,13 +298,13 @@ void HandleBackendEvent(const backend::Event& e) {
             PostMessage(w->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case EventType::Exposed:
-        // The native window shows garbage or nothing: present all of it again. The
-        // framebuffer is fetched anew in case the backend had to make a new one.
-        // A new buffer can come back at the old address, so the backend says when the
-        // contents were lost.
+        // The native window shows garbage or nothing: present all of it again, or have it
+        // painted again where memory does not hold its pixels. The framebuffer is fetched
+        // anew in case the backend had to make a new one; a new buffer can come back at
+        // the old address, so the backend says when the contents were lost.
         if (Window* w = WindowOfNative(e.window); w && w->surface) {
             bool changed = w->surface->refresh();
-            if (changed || e.contentsLost) InvalidateFrame(*w);
+            if (changed || e.contentsLost || !w->surface->exposed()) InvalidateFrame(*w);
         }
         break;
     case EventType::Resized:

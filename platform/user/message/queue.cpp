@@ -4,6 +4,12 @@
 // the backend; WM_PAINT for a window that needs painting; WM_TIMER for a timer that is
 // due. With nothing to take it presents what was drawn and waits on the backend until
 // the next timer is due.
+//
+// Each turn of GetMessage's loop is one wait on the backend and one reading of the
+// clock: the wait blocks until the next timer is due, or only looks for input when
+// painting or a timer is due already (input comes first). So a program that only
+// animates on a timer costs one wait per tick, and the backend is asked for input only
+// by that wait.
 #include "backend/backend.h"
 #include "user/internal.h"
 #include "user/user_state.h"
@@ -45,35 +51,46 @@ bool Generated(UINT first, UINT last, UINT message) {
     return (first == 0 && last == 0) || (message >= first && message <= last);
 }
 
-// One pass over everything that can give a message without waiting.
-bool FindMessage(MSG& out, HWND filter, UINT first, UINT last, bool remove) {
-    auto& b = backend::current();
-    if (TakeQueued(out, filter, first, last, remove)) return true;
-    // Input that arrived meanwhile comes before painting and timers.
-    backend::Event event;
-    while (b.waitEvent(event, b.nowMs())) {
-        HandleBackendEvent(event);
-        if (TakeQueued(out, filter, first, last, remove)) return true;
-    }
-    if (S().focusLossPending) AppDeactivate();
-    if (TakeQueued(out, filter, first, last, remove)) return true;
+// Painting and timers, once no input is waiting.
+bool FindGenerated(MSG& out, HWND filter, UINT first, UINT last, bool remove, uint32_t now) {
     if (Generated(first, last, WM_PAINT) && NextPaintMessage(filter, out)) return true;
     if (Generated(first, last, WM_TIMER)) {
-        if (remove) return NextTimerMessage(filter, b.nowMs(), out);
+        if (remove) return NextTimerMessage(filter, now, out);
         // A peek without removal leaves the timer as it is.
         auto saved = S().timers;
-        bool found = NextTimerMessage(filter, b.nowMs(), out);
+        bool found = NextTimerMessage(filter, now, out);
         S().timers = saved;
         return found;
     }
     return false;
 }
 
-void CountWork() {
+// Whether FindGenerated would give a message now.
+bool GeneratedDue(HWND filter, UINT first, UINT last, uint32_t now) {
+    return (Generated(first, last, WM_PAINT) && PaintPending(filter)) ||
+           (Generated(first, last, WM_TIMER) && NextTimerDue(filter) <= now);
+}
+
+// One pass over everything that can give a message without waiting.
+bool FindMessage(MSG& out, HWND filter, UINT first, UINT last, bool remove, uint32_t now) {
+    auto& b = backend::current();
+    if (TakeQueued(out, filter, first, last, remove)) return true;
+    // Input that arrived meanwhile comes before painting and timers.
+    backend::Event event;
+    while (b.waitEvent(event, now)) {
+        HandleBackendEvent(event);
+        if (TakeQueued(out, filter, first, last, remove)) return true;
+    }
+    if (S().focusLossPending) AppDeactivate();
+    if (TakeQueued(out, filter, first, last, remove)) return true;
+    return FindGenerated(out, filter, first, last, remove, now);
+}
+
+void CountWork(uint32_t now) {
     auto& s = S();
     if (++s.messagesSincePresent >= kMessagesPerPresent ||
-        backend::current().nowMs() - s.lastPresentMs >= kPresentIntervalMs)
-        PresentAll();
+        now - s.lastPresentMs >= kPresentIntervalMs)
+        PresentAll(now);
 }
 
 } // namespace
@@ -113,24 +130,37 @@ void PostNext(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL GetMessage(MSG* message, HWND hwnd, UINT first, UINT last) {
     if (!message) return FALSE;
     auto& b = backend::current();
+    uint32_t now = b.nowMs();
     while (true) {
-        if (user::FindMessage(*message, hwnd, first, last, true)) {
-            user::CountWork();
-            return message->message == WM_QUIT ? FALSE : TRUE;
-        }
-        user::PresentAll();
+        if (user::TakeQueued(*message, hwnd, first, last, true)) break;
+        const bool due = user::GeneratedDue(hwnd, first, last, now);
+        if (!due) user::PresentAll(now); // what was drawn shows before the program sleeps
         backend::Event event;
-        if (b.waitEvent(event, user::NextTimerDue(hwnd))) user::HandleBackendEvent(event);
+        const bool got = b.waitEvent(event, due ? now : user::NextTimerDue(hwnd));
+        now = b.nowMs();
+        if (got) {
+            user::HandleBackendEvent(event);
+            continue;
+        }
+        // No input is waiting.
+        if (user::S().focusLossPending) {
+            user::AppDeactivate();
+            continue;
+        }
+        if (user::FindGenerated(*message, hwnd, first, last, true, now)) break;
     }
+    user::CountWork(now);
+    return message->message == WM_QUIT ? FALSE : TRUE;
 }
 
 BOOL PeekMessage(MSG* message, HWND hwnd, UINT first, UINT last, UINT remove) {
     if (!message) return FALSE;
-    if (user::FindMessage(*message, hwnd, first, last, (remove & PM_REMOVE) != 0)) {
-        user::CountWork();
+    const uint32_t now = backend::current().nowMs();
+    if (user::FindMessage(*message, hwnd, first, last, (remove & PM_REMOVE) != 0, now)) {
+        user::CountWork(now);
         return TRUE;
     }
-    user::PresentAll();
+    user::PresentAll(now);
     return FALSE;
 }
 

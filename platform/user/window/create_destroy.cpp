@@ -36,7 +36,9 @@ void DestroyNative(Window& w) {
         w.surface.reset();
     }
     if (w.native) backend::current().destroyWindow(w.native);
+    const bool hadNative = w.native != 0;
     w.native = 0;
+    if (hadNative) UpdateCoveredSurfaces();
 }
 
 Window* WindowOfNative(backend::NativeWindowId id) {

@@ -102,6 +102,7 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     if (!w->isChild() && w->native) {
         backend::current().moveWindow(w->native, x, y, std::max(1, width), std::max(1, height));
         if (w->surface && w->surface->refresh()) repaint = TRUE; // new pixels to fill
+        user::UpdateCoveredSurfaces();
     }
     if (resized || repaint || w->isChild()) user::InvalidateFrame(*w);
     if (moved) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(x, y));

@@ -72,10 +72,16 @@ bool NextPaintMessage(HWND filter, MSG& out) {
     return false;
 }
 
-void PresentAll() {
+bool PaintPending(HWND filter) {
+    for (HWND h : S().topLevels)
+        if (Window* w = Find(h); w && FindUnpainted(*w, filter)) return true;
+    return false;
+}
+
+void PresentAll(uint32_t now) {
     for (HWND h : S().topLevels)
         if (Window* w = Find(h); w && w->surface) w->surface->present();
-    S().lastPresentMs = backend::current().nowMs();
+    S().lastPresentMs = now;
     S().messagesSincePresent = 0;
 }
 

@@ -14,7 +14,10 @@ BOOL ShowWindow(HWND hwnd, int command) {
         if (!(w = user::Find(hwnd))) return FALSE;
         w->style |= WS_VISIBLE;
         user::InvalidateFrame(*w);
-        if (!w->isChild() && w->native) backend::current().showWindow(w->native, true);
+        if (!w->isChild() && w->native) {
+            user::UpdateCoveredSurfaces(); // what the window will cover is still on the screen
+            backend::current().showWindow(w->native, true);
+        }
     } else if (!show && wasVisible) {
         SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
         if (!(w = user::Find(hwnd))) return FALSE;
@@ -26,7 +29,10 @@ BOOL ShowWindow(HWND hwnd, int command) {
             }
             if (user::IsWithin(user::S().focus, hwnd)) SetFocus(w->parent);
         } else {
-            if (w->native) backend::current().showWindow(w->native, false);
+            if (w->native) {
+                backend::current().showWindow(w->native, false);
+                user::UpdateCoveredSurfaces();
+            }
             if (user::S().active == hwnd) user::ActivateAnother(hwnd);
         }
     }

@@ -1,0 +1,37 @@
+// The driver of a window whose lines and fills the display server draws itself: they go
+// out as drawing requests, and into the framebuffer only while the surface needs it up to
+// date. Everything else (text, icons, single pixels, reads) works on the framebuffer,
+// brought up to date from the screen first, and is presented as usual.
+#pragma once
+
+#include "gdi/driver.h"
+#include "gdi/memory_driver.h"
+
+namespace gdi {
+
+class Surface;
+
+class ServerDriver final : public Driver {
+  public:
+    explicit ServerDriver(Surface& surface);
+
+    void line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip,
+              uint32_t rgb) override;
+    void fill(const Rect& rect, uint32_t rgb) override;
+    void setPixel(int x, int y, uint32_t rgb) override;
+    uint32_t pixel(int x, int y) override;
+    void alphaMask(int x, int y, const uint8_t* alpha, int width, int height, int pitch,
+                   uint32_t rgb, const Rect& clip) override;
+    void blit(int x, int y, const uint32_t* pixels, const uint8_t* opaque, int width, int height,
+              int pitch, const Rect& clip) override;
+
+  private:
+    // After the server drew: into memory as well when the surface is mirrored, else
+    // memory is stale from now on.
+    template <typename DrawInMemory> void followServer(DrawInMemory draw);
+
+    Surface& surface_;
+    MemoryDriver memory_;
+};
+
+} // namespace gdi

@@ -1,0 +1,202 @@
+// A window whose lines and fills the X server draws must show exactly the pixels that
+// the memory driver draws: the saver's trails, the desktop it started over, and, after
+// another window covered part of it for a while, what lay under that window.
+// Google Test comes first: Xlib's macros (None, Bool) break its headers.
+#include <gtest/gtest.h>
+
+#include "backend/sdl/desktop_capture.h"
+#include "backend/sdl/sdl_backend.h"
+#include "backend/sdl/xvfb_only.h"
+#include "gdi/memory_driver.h"
+#include "gdi/surface.h"
+#include "gdi/tile_map.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace backend::sdl {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+constexpr uint32_t kDesktop = 0x3A6EA5;
+
+struct Line {
+    int x0, y0, x1, y1;
+};
+
+Display* DisplayOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(window, &info) ? info.info.x11.display : nullptr;
+}
+
+class XvfbServerDrawing : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!XvfbTestWanted()) GTEST_SKIP() << "needs an X server of its own";
+        auto sdl = createSdlBackend();
+        ASSERT_TRUE(sdl) << "no display";
+        install(std::move(sdl));
+        // A desktop of one colour, which the window must show where nothing is drawn.
+        SDL_Window* probe = SDL_CreateWindow("probe", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+        display_ = DisplayOf(probe);
+        ASSERT_NE(display_, nullptr);
+        XSetWindowBackground(display_, DefaultRootWindow(display_), kDesktop);
+        XClearWindow(display_, DefaultRootWindow(display_));
+        XSync(display_, False);
+        SDL_DestroyWindow(probe);
+
+        NativeWindowSpec spec;
+        spec.width = kWidth;
+        spec.height = kHeight;
+        spec.title = "saver";
+        spec.fullScreenTopmost = true;
+        spec.startWithDesktopImage = true;
+        id_ = current().createWindow(spec);
+        ASSERT_NE(id_, 0u);
+        ASSERT_TRUE(current().serverDraws(id_));
+        surface_ = std::make_unique<gdi::Surface>(id_);
+        expected_.assign(size_t(kWidth) * kHeight, kDesktop);
+        tiles_.resize(kWidth, kHeight);
+        referencePixels_ = Framebuffer{expected_.data(), kWidth, kHeight, kWidth};
+        reference_ = std::make_unique<gdi::MemoryDriver>(referencePixels_, tiles_);
+    }
+    void TearDown() override {
+        surface_.reset();
+        reference_.reset();
+        install(nullptr);
+    }
+
+    // Draws on the window and into the reference alike.
+    void line(const Line& l, uint32_t rgb, const gdi::Rect& clip = {0, 0, kWidth, kHeight}) {
+        surface_->driver().line(l.x0, l.y0, l.x1, l.y1, clip, rgb);
+        reference_->line(l.x0, l.y0, l.x1, l.y1, clip, rgb);
+    }
+    void randomLines(unsigned seed, int count, int spread) {
+        const uint32_t colours[] = {0xFF0000, 0x00FF00, 0xFFFF00, 0x000000, 0xFFFFFF};
+        std::srand(seed);
+        for (int i = 0; i < count; ++i)
+            line({std::rand() % (kWidth + 2 * spread) - spread,
+                  std::rand() % (kHeight + 2 * spread) - spread,
+                  std::rand() % (kWidth + 2 * spread) - spread,
+                  std::rand() % (kHeight + 2 * spread) - spread},
+                 colours[i % 5]);
+    }
+
+    // Waits (at most a few seconds) for an exposure of the window under test.
+    bool waitExposed() {
+        const uint32_t until = current().nowMs() + 3000;
+        Event event;
+        while (current().waitEvent(event, until))
+            if (event.type == EventType::Exposed && event.window == id_) return true;
+        return false;
+    }
+
+    // What the server shows of the window, once everything sent has been drawn.
+    std::vector<uint32_t> screen() {
+        Event event;
+        current().waitEvent(event, current().nowMs()); // sends what was drawn
+        XSync(display_, False);
+        std::vector<uint32_t> shot(size_t(kWidth) * kHeight);
+        EXPECT_TRUE(
+            CaptureDesktop(display_, 0, 0, Framebuffer{shot.data(), kWidth, kHeight, kWidth}));
+        return shot;
+    }
+    int differences(const std::vector<uint32_t>& shot) const {
+        int count = 0;
+        for (size_t i = 0; i < shot.size(); ++i)
+            count += shot[i] != expected_[i];
+        return count;
+    }
+
+    Display* display_ = nullptr;
+    NativeWindowId id_ = 0;
+    std::unique_ptr<gdi::Surface> surface_;
+    std::vector<uint32_t> expected_;
+    Framebuffer referencePixels_;
+    gdi::TileMap tiles_;
+    std::unique_ptr<gdi::MemoryDriver> reference_;
+};
+
+TEST_F(XvfbServerDrawing, ShowsTheMemoryDriversPixelsOverTheDesktop) {
+    const Line shapes[] = {
+        {10, 10, 200, 10},    {200, 20, 10, 20},    {30, 5, 30, 200},     {40, 200, 40, 5},
+        {0, 0, 100, 100},     {150, 100, 50, 0},    {5, 100, 300, 130},   {300, 140, 5, 110},
+        {60, 230, 70, 30},    {80, 30, 90, 230},    {-50, -20, 400, 300}, {310, -40, -30, 260},
+        {100, 100, 100, 100}, {319, 239, 318, 238},
+    };
+    const uint32_t colours[] = {0xFF0000, 0x00FF00, 0xFFFF00, 0x000000, 0xFFFFFF};
+    int n = 0;
+    for (const Line& l : shapes)
+        line(l, colours[n++ % 5]);
+    // Clipped to a smaller rectangle, as a child window's clip region would do.
+    std::srand(7);
+    for (int i = 0; i < 150; ++i)
+        line({std::rand() % 400 - 40, std::rand() % 320 - 40, std::rand() % 400 - 40,
+              std::rand() % 320 - 40},
+             colours[i % 5],
+             i % 2 ? gdi::Rect{0, 0, kWidth, kHeight} : gdi::Rect{50, 40, 250, 180});
+    surface_->driver().fill(gdi::Rect{280, 200, 300, 230}, 0x00FFFF);
+    reference_->fill(gdi::Rect{280, 200, 300, 230}, 0x00FFFF);
+    EXPECT_FALSE(surface_->tiles().any()) << "drawn through presenting, not by the server";
+    EXPECT_EQ(surface_->framebuffer().pixels, nullptr) << "memory made while nothing read it";
+    EXPECT_EQ(differences(screen()), 0);
+}
+
+TEST_F(XvfbServerDrawing, PaintingATrailOverInBlackLeavesTheBackground) {
+    surface_->driver().fill(gdi::Rect{0, 0, kWidth, kHeight}, 0);
+    reference_->fill(gdi::Rect{0, 0, kWidth, kHeight}, 0);
+    std::srand(11);
+    std::vector<Line> trail;
+    for (int i = 0; i < 60; ++i) {
+        trail.push_back({std::rand() % kWidth, std::rand() % kHeight, std::rand() % kWidth,
+                         std::rand() % kHeight});
+        line(trail.back(), 0xFFFFFF);
+    }
+    for (const Line& l : trail)
+        line(l, 0);
+    const std::vector<uint32_t> shot = screen();
+    int lit = 0;
+    for (uint32_t pixel : shot)
+        lit += pixel != 0;
+    EXPECT_EQ(lit, 0);
+}
+
+TEST_F(XvfbServerDrawing, WhatACoveringWindowHidFromTheServerComesBackExactly) {
+    ASSERT_TRUE(waitExposed()); // the first mapping
+    randomLines(3, 80, 20);
+    // Another window of the program shows over part of it for a while; the window goes on
+    // being drawn on meanwhile, under the cover and beside it.
+    surface_->setCovered(true);
+    NativeWindowSpec coverSpec;
+    coverSpec.x = 60;
+    coverSpec.y = 50;
+    coverSpec.width = 150;
+    coverSpec.height = 100;
+    coverSpec.title = "cover";
+    coverSpec.visible = false;
+    const NativeWindowId cover = current().createWindow(coverSpec);
+    ASSERT_NE(cover, 0u);
+    const Framebuffer coverPixels = current().framebuffer(cover);
+    for (int y = 0; y < coverPixels.height; ++y)
+        for (int x = 0; x < coverPixels.width; ++x)
+            coverPixels.pixels[y * coverPixels.pitch + x] = 0xC0C0C0;
+    current().showWindow(cover, true);
+    current().present(cover, {});
+    randomLines(5, 80, 20);
+    current().destroyWindow(cover);
+    surface_->setCovered(false);
+    randomLines(9, 20, 20); // before the exposure is seen
+    ASSERT_TRUE(waitExposed());
+    if (surface_->refresh() || !surface_->exposed()) FAIL() << "memory did not hold the pixels";
+    surface_->present();
+    randomLines(13, 40, 20); // the server's alone again
+    EXPECT_FALSE(surface_->mirrored());
+    EXPECT_EQ(differences(screen()), 0);
+}
+
+} // namespace
+} // namespace backend::sdl
