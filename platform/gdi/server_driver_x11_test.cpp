@@ -165,6 +165,54 @@ TEST_F(XvfbServerDrawing, PaintingATrailOverInBlackLeavesTheBackground) {
     EXPECT_EQ(lit, 0);
 }
 
+// Another program's window (a notification, a pop-up) can show over the saver before the
+// saver covers it again, and nothing of the saver's is kept under it. When it goes, not a
+// pixel of its picture may stay: the desktop shows there again, with what the saver draws
+// from then on, and everywhere else the saver's pixels are untouched.
+TEST_F(XvfbServerDrawing, NothingOfAnotherProgramsWindowStaysAfterIt) {
+    ASSERT_TRUE(waitExposed()); // the first mapping
+    randomLines(21, 80, 20);
+    screen();
+    constexpr uint32_t kPopup = 0xC0C0C0; // no colour the lines are drawn in
+    const gdi::Rect area{60, 50, 210, 150};
+    Display* other = XOpenDisplay(DisplayString(display_));
+    ASSERT_NE(other, nullptr);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = kPopup;
+    const Window popup = XCreateWindow(
+        other, DefaultRootWindow(other), area.left, area.top, unsigned(area.right - area.left),
+        unsigned(area.bottom - area.top), 0, CopyFromParent, InputOutput, CopyFromParent,
+        CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(other, popup);
+    XSync(other, False);
+    XDestroyWindow(other, popup);
+    XSync(other, False);
+    XCloseDisplay(other);
+    // The exposure, handled as the platform handles one when memory holds nothing.
+    const uint32_t until = current().nowMs() + 300;
+    Event event;
+    while (current().waitEvent(event, until)) {
+    }
+    randomLines(25, 40, 20);
+    const std::vector<uint32_t> shot = screen();
+    int popupLeft = 0, wrongOutside = 0, wrongInside = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t i = size_t(y) * kWidth + x;
+            popupLeft += shot[i] == kPopup;
+            const bool inside =
+                x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+            if (!inside)
+                wrongOutside += shot[i] != expected_[i];
+            else
+                wrongInside += shot[i] != expected_[i] && shot[i] != kDesktop;
+        }
+    EXPECT_EQ(popupLeft, 0);
+    EXPECT_EQ(wrongOutside, 0);
+    EXPECT_EQ(wrongInside, 0);
+}
+
 TEST_F(XvfbServerDrawing, WhatACoveringWindowHidFromTheServerComesBackExactly) {
     ASSERT_TRUE(waitExposed()); // the first mapping
     randomLines(3, 80, 20);

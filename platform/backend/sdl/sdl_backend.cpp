@@ -16,6 +16,7 @@
 #include "backend/sdl/sdl_keys.h"
 #include "backend/sdl/x11_error_trap.h"
 #include "backend/sdl/wait_set.h"
+#include "backend/sdl/x11_desktop_copy.h"
 #include "backend/sdl/x11_drawing.h"
 #include "backend/sdl/x11_instance_claim.h"
 #include "backend/sdl/x11_screen.h"
@@ -53,6 +54,10 @@ struct NativeWindow {
     std::vector<uint32_t> shadow;
     // Lines and fills drawn by the X server (the saver window on X11, the host's window).
     std::unique_ptr<sdl::X11Drawing> drawing;
+    // The desktop as it was when the saver window came, kept by the server: put back where
+    // another program's window showed over the saver, which has nothing of its own there.
+    std::unique_ptr<sdl::X11DesktopCopy> desktop;
+    bool mappedExposed = false; // the exposures of its first mapping are over
     Display* display = nullptr;
     // The window the host gave us (or the try-out window): the program's screen.
     bool hosted = false;
@@ -168,6 +173,7 @@ class SdlBackend final : public Backend {
     SDL_Surface* surfaceOf(NativeWindow& native);
     NativeWindow* drawable(NativeWindowId id);
     void drawOnServer(NativeWindow& native);
+    void restoreDesktop(const XEvent& event);
     void flushDrawing();
     void watchConnection(Display* display);
     bool takeEvent(Event& out);
@@ -307,7 +313,11 @@ NativeWindowId SdlBackend::createWindow(const NativeWindowSpec& spec) {
         // own the window shows the screen as it was until it is drawn on: the desktop, with
         // nothing read or copied. Its framebuffer is read back from the screen if needed.
         drawOnServer(native);
-        if (native.drawing) XSetWindowBackgroundPixmap(display, xwindow, None);
+        if (native.drawing) {
+            XSetWindowBackgroundPixmap(display, xwindow, None);
+            native.desktop =
+                std::make_unique<sdl::X11DesktopCopy>(display, xwindow, spec.width, spec.height);
+        }
     }
 
     // The window is still unmapped: what the server shows at its place is the
@@ -344,6 +354,7 @@ void SdlBackend::destroyWindow(NativeWindowId id) {
     updatePopups(); // before the window goes, so its unmapping is no surprise
     bySdlId_.erase(SDL_GetWindowID(native->window));
     native->drawing.reset();
+    native->desktop.reset();
     // SDL leaves a foreign X window itself in place.
     SDL_DestroyWindow(native->window);
     if (id == hostedId_) hostedId_ = 0;
@@ -710,6 +721,24 @@ bool SdlBackend::serverFill(NativeWindowId id, const PixelRect& rect, uint32_t r
     return true;
 }
 
+// An exposed part of a server-drawn window whose pixels nothing kept (another program's
+// window was over it) shows the desktop again, not that window's picture; the platform
+// then shows what it kept in memory there, or paints the window again, over it.
+void SdlBackend::restoreDesktop(const XEvent& event) {
+    if (event.type != Expose) return;
+    for (auto& [id, native] : windows_) {
+        if (!native.desktop || native.xwindow != event.xexpose.window) continue;
+        // The window's first exposure shows the desktop anyway, and what the platform drew
+        // before it was seen must stay.
+        if (!native.mappedExposed) {
+            native.mappedExposed = event.xexpose.count == 0;
+            continue;
+        }
+        native.desktop->restore(event.xexpose.x, event.xexpose.y, event.xexpose.width,
+                                event.xexpose.height);
+    }
+}
+
 void SdlBackend::drawOnServer(NativeWindow& native) {
     Display* display = nullptr;
     ::Window xwindow = 0;
@@ -929,6 +958,8 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
         out.type = EventType::Quit;
         return true;
     case SDL_SYSWMEVENT: {
+        if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11)
+            restoreDesktop(event.syswm.msg->msg.x11.event);
         if (guard_ && event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
             guard_->handle(event.syswm.msg->msg.x11.event)) {
             // The saver window follows the screen's new size; the platform must fetch its
