@@ -150,13 +150,21 @@ const std::string kMismatchBox = "Change Password, icon: The values for New Pass
 const std::string kWrongOldBox = "Change Password, icon: The value for Old Password is not "
                                  "correct.  Check your screen-saver password, and then try again.";
 
+// The steps most runs share: "&Set Password..." in the setup dialog, and, once the
+// change-password dialog should have ended, a report whether it did and Esc for the setup.
+const Step OpenChangePassword = [](support::Child& child, Windows& w) {
+    ClickControl(child, w.setup, IDC_SETUP_SET_PASSWORD);
+};
+const Step ReportClosedAndLeaveSetup = [](support::Child& child, Windows& w) {
+    child.report(std::string("closed ") + (IsWindow(w.change) ? "no" : "yes"));
+    child.backend.key(VK_ESCAPE);
+};
+
 TEST(ChangePasswordDialog, SetModeWaitsForANewPasswordAndStoresItsNormalisedForm) {
     PasswordRun run;
     run.ini = kProtectedOnly;
     run.steps = {
-        [](support::Child& child, Windows& w) {
-            ClickControl(child, w.setup, IDC_SETUP_SET_PASSWORD);
-        },
+        OpenChangePassword,
         [](support::Child& child, Windows& w) {
             w.change = GetActiveWindow();
             child.report(Caption(w.change) + ": " + State(w.change));
@@ -220,19 +228,14 @@ TEST(ChangePasswordDialog, EnterWithAnEmptyNewPasswordCancelsInSetMode) {
     PasswordRun run;
     run.ini = kProtectedOnly;
     run.steps = {
-        [](support::Child& child, Windows& w) {
-            ClickControl(child, w.setup, IDC_SETUP_SET_PASSWORD);
-        },
+        OpenChangePassword,
         [](support::Child& child, Windows& w) {
             w.change = GetActiveWindow();
             AltKey(child, 'R');
             child.backend.text("typed");
             child.backend.key(VK_RETURN);
         },
-        [](support::Child& child, Windows& w) {
-            child.report(std::string("closed ") + (IsWindow(w.change) ? "no" : "yes"));
-            child.backend.key(VK_ESCAPE);
-        },
+        ReportClosedAndLeaveSetup,
     };
     support::RunResult result = RunPassword(run);
     ASSERT_TRUE(result.ok(1)) << result.describe();
@@ -244,9 +247,7 @@ TEST(ChangePasswordDialog, ChangeModeAsksForTheOldPasswordFirst) {
     PasswordRun run;
     run.ini = IniWithPassword("Old1");
     run.steps = {
-        [](support::Child& child, Windows& w) {
-            ClickControl(child, w.setup, IDC_SETUP_SET_PASSWORD);
-        },
+        OpenChangePassword,
         [](support::Child& child, Windows& w) {
             w.change = GetActiveWindow();
             child.report("opened: " + State(w.change));
@@ -279,10 +280,7 @@ TEST(ChangePasswordDialog, ChangeModeAsksForTheOldPasswordFirst) {
             child.backend.text("FRESH");
             ClickControl(child, w.change, IDOK);
         },
-        [](support::Child& child, Windows& w) {
-            child.report(std::string("closed ") + (IsWindow(w.change) ? "no" : "yes"));
-            child.backend.key(VK_ESCAPE);
-        },
+        ReportClosedAndLeaveSetup,
     };
     support::RunResult result = RunPassword(run);
     ASSERT_TRUE(result.ok(1)) << result.describe();
@@ -304,18 +302,13 @@ TEST(ChangePasswordDialog, TheRightOldPasswordAndNoNewOneRemovesThePassword) {
     PasswordRun run;
     run.ini = IniWithPassword("Old1");
     run.steps = {
-        [](support::Child& child, Windows& w) {
-            ClickControl(child, w.setup, IDC_SETUP_SET_PASSWORD);
-        },
+        OpenChangePassword,
         [](support::Child& child, Windows& w) {
             w.change = GetActiveWindow();
             child.backend.text("old1");
             child.backend.key(VK_RETURN);
         },
-        [](support::Child& child, Windows& w) {
-            child.report(std::string("closed ") + (IsWindow(w.change) ? "no" : "yes"));
-            child.backend.key(VK_ESCAPE);
-        },
+        ReportClosedAndLeaveSetup,
     };
     support::RunResult result = RunPassword(run);
     ASSERT_TRUE(result.ok(1)) << result.describe();
@@ -358,10 +351,7 @@ TEST(ChangePasswordDialog, AFailedWriteSaysWhereAndKeepsTheDialog) {
             chmod((child.settingsDir / "CONTROL.INI").c_str(), 0600);
             ClickControl(child, w.change, IDOK);
         },
-        [](support::Child& child, Windows& w) {
-            child.report(std::string("closed ") + (IsWindow(w.change) ? "no" : "yes"));
-            child.backend.key(VK_ESCAPE);
-        },
+        ReportClosedAndLeaveSetup,
     };
     support::RunResult result = RunPassword(run);
     ASSERT_TRUE(result.ok(1)) << result.describe();
@@ -461,9 +451,7 @@ TEST(ChangePasswordDialog, HelpThatCannotStartSaysSoUnderTheSaversName) {
     run.ini = kProtectedOnly;
     run.files["control.hlp"] = "; a help file without a single topic\n";
     run.steps = {
-        [](support::Child& child, Windows& w) {
-            ClickControl(child, w.setup, IDC_SETUP_SET_PASSWORD);
-        },
+        OpenChangePassword,
         [](support::Child& child, Windows& w) {
             w.change = GetActiveWindow();
             ClickControl(child, w.change, IDC_CHANGE_HELP);
