@@ -16,10 +16,15 @@ target_link_libraries(saver_code PUBLIC platform)
 add_library(saver INTERFACE)
 target_link_libraries(saver INTERFACE saver_code zandrin_resources zandrin_exports)
 
-# The program: the start-up, bound here to the saver's WinMain, as a program's entry is.
-add_executable(zandrin ${PROJECT_SOURCE_DIR}/platform/kernel/startup_main.cpp
+# The program: the start-up, bound here to the saver's WinMain, as a program's entry is. A
+# protected saver becomes its guard first, the program beside it.
+add_subdirectory(${PROJECT_SOURCE_DIR}/guard ${PROJECT_BINARY_DIR}/guard)
+add_executable(zandrin ${PROJECT_SOURCE_DIR}/guard/zandrin_main.cpp
                        $<TARGET_OBJECTS:platform_startup>)
-target_link_libraries(zandrin PRIVATE saver)
+target_link_libraries(zandrin PRIVATE guard_start saver)
+add_dependencies(zandrin zandrin-guard)
+# Beside zandrin, where zandrin looks first.
+set_target_properties(zandrin-guard PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 
 foreach(part IN LISTS ZANDORINE_SAVER_PARTS)
     zandorine_tests(saver_${part}_tests ${PROJECT_SOURCE_DIR}/${part} saver platform_startup

@@ -12,6 +12,9 @@ static LRESULT WakeCheck(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     if (WakeCheckActive) return 0;
     WakeCheckActive = TRUE;
     if (CheckSaverPassword(SaverWindow)) {
+        // Only this tells the guard of a protected saver that the lock may end with the
+        // saver; any other end of the saver starts it again.
+        ReportSaverUnlocked();
         PostMessage(hwnd, WM_CLOSE, 0, 0);
         return DefWindowProc(hwnd, message, wParam, lParam);
     }

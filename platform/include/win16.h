@@ -574,6 +574,11 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
  * process id, when it can be told; or why no instance lock could be taken at all), followed by
  * `consequence` (for example "no saver started"). Does nothing when hPrevInstance was 0. */
 void ReportPrevInstance(LPCSTR consequence);
+/* This platform's own: tells the guard that keeps a protected saver's screen locked (when
+ * one started this saver) that the wake check allowed the saver to close, so that the lock
+ * ends when the saver does. Nothing else ends it: a saver that ends without this report is
+ * started again. Does nothing without a guard. */
+void ReportSaverUnlocked(void);
 
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance);
 void FreeProcInstance(FARPROC procInstance);

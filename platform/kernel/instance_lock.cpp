@@ -125,8 +125,10 @@ bool InstanceLock::TakeFileLock(int folder, const std::string& base) {
     return true; // closing the gate releases it
 }
 
-InstanceLock::InstanceLock(const std::string& module, const std::string& desktop) {
+InstanceLock::InstanceLock(const std::string& module, const std::string& desktop,
+                           const std::string& kind) {
     std::string base = SafeFileName(module) + "@" + SafeFileName(desktop);
+    if (!kind.empty()) base += "." + SafeFileName(kind);
     std::vector<std::string> folders = LockFolders();
     for (const std::string& path : folders) {
         // The chosen folder of a test, and the private one in the temporary folder, are
@@ -137,7 +139,8 @@ InstanceLock::InstanceLock(const std::string& module, const std::string& desktop
         if (folder.valid() && TakeFileLock(folder.get(), base)) return;
     }
     // No lock file anywhere: the display's own lock, else refusal.
-    if (backend::installed()) claim_ = backend::current().claimInstance(module);
+    if (backend::installed())
+        claim_ = backend::current().claimInstance(kind.empty() ? module : module + "." + kind);
     if (claim_) {
         otherRunning_ = !claim_->held;
         if (otherRunning_ && claim_->ownerPid > 0)
@@ -147,6 +150,10 @@ InstanceLock::InstanceLock(const std::string& module, const std::string& desktop
     otherRunning_ = true;
     refused_ = true;
     description_ = "no lock folder can be used, and the display offers no lock of its own";
+}
+
+void InstanceLock::KeepAcrossExec() {
+    if (fd_.valid()) fcntl(fd_.get(), F_SETFD, 0);
 }
 
 } // namespace kernel

@@ -1,10 +1,11 @@
 // Tells whether another instance of a module runs on this desktop.
 //
 // Every running instance holds a shared lock (flock) on one file per module and
-// desktop, "MODULE@DESKTOP.lock", in a lock folder. A new instance first tries for
-// an exclusive lock: failing means that someone else holds the shared one. A
-// second "gate" file, locked exclusively for the moment of that test, keeps two
-// instances that start together from both seeing none.
+// desktop, "MODULE@DESKTOP.lock", in a lock folder; the savers among them hold a second
+// one, "MODULE@DESKTOP.saver.lock", which a setup dialog does not take. A new instance first tries
+// for an exclusive lock: failing means that someone else holds the shared one. A second "gate"
+// file, locked exclusively for the moment of that test, keeps two instances that start together
+// from both seeing none.
 //
 // The lock folder is the first of these where the lock file can be made or opened:
 // $ZANDORINE_LOCK_DIR (tests give each run its own), $XDG_RUNTIME_DIR, and the
@@ -27,8 +28,10 @@ namespace kernel {
 class InstanceLock {
   public:
     // Takes the lock for `module` on `desktop` (any text; unsafe characters are
-    // replaced in the file name).
-    InstanceLock(const std::string& module, const std::string& desktop);
+    // replaced in the file name); a `kind` ("saver") names a lock of its own that only
+    // instances of that kind take.
+    InstanceLock(const std::string& module, const std::string& desktop,
+                 const std::string& kind = {});
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
@@ -40,6 +43,10 @@ class InstanceLock {
     // process, when it can be told; else empty), or why no lock could be taken.
     const std::string& Description() const { return description_; }
     bool Refused() const { return refused_; }
+
+    // Keeps the lock file open in the program that this process executes next, which
+    // then holds the lock (the guard of a protected saver holds it for the whole lock).
+    void KeepAcrossExec();
 
   private:
     bool TakeFileLock(int folder, const std::string& base);

@@ -5,6 +5,7 @@
 #include "win16.h"
 
 #include "kernel/ansi_case.h"
+#include "kernel/lock_snapshot.h"
 #include "kernel/profile_text.h"
 #include "kernel/settings_directory.h"
 #include "kernel/settings_file.h"
@@ -96,7 +97,15 @@ UINT LeadingNumber(std::string_view value) {
     return static_cast<UINT>(number & 0xFFFF);
 }
 
+// A setting that the lock in force decided when it started: the file is not asked.
+const kernel::PinnedSetting* Pinned(LPCSTR section, LPCSTR key, LPCSTR file) {
+    if (!section || !key || !file) return nullptr;
+    return kernel::FindPinnedSetting(file, section, key);
+}
+
 UINT ReadInt(LPCSTR section, LPCSTR key, UINT fallback, LPCSTR file) {
+    if (const kernel::PinnedSetting* pinned = Pinned(section, key, file))
+        return pinned->value ? LeadingNumber(*pinned->value) : fallback;
     std::optional<kernel::ProfileText> profile = ReadProfile(file);
     if (!profile) return fallback;
     std::optional<std::string_view> value = profile->Value(section, key);
@@ -105,6 +114,9 @@ UINT ReadInt(LPCSTR section, LPCSTR key, UINT fallback, LPCSTR file) {
 
 int ReadString(LPCSTR section, LPCSTR key, std::string_view fallback, LPSTR buffer, int bufferSize,
                LPCSTR file) {
+    if (const kernel::PinnedSetting* pinned = Pinned(section, key, file))
+        return CopyCut(pinned->value ? std::string_view(*pinned->value) : fallback, buffer,
+                       bufferSize);
     std::optional<kernel::ProfileText> profile = ReadProfile(file);
     if (!profile) return CopyCut(fallback, buffer, bufferSize);
     // A null section lists the sections, a null key the keys of the section.

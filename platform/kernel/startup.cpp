@@ -7,10 +7,13 @@
 
 #include <errno.h>
 #include <sys/prctl.h>
+#include <optional>
 #include <vector>
 
 namespace kernel {
-namespace {
+
+// The savers' own lock file is named by this word after the desktop.
+static const char* const kSaverLockKind = "saver";
 
 std::string RunningModuleName() {
     std::string name = ModuleName();
@@ -18,28 +21,56 @@ std::string RunningModuleName() {
     return name.empty() ? std::string(program_invocation_short_name) : name;
 }
 
-} // namespace
-
-int StartModule(int argc, char** argv) {
+int StartModule(int argc, char** argv, InstanceRole role) {
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) commandLine += ' ';
         commandLine += argv[i];
     }
-    return RunModule(commandLine);
+    return RunModule(commandLine, role);
 }
 
-int RunModule(const std::string& commandLine) {
+bool ClaimSaverInstance(const char* consequence) {
+    const std::string module = RunningModuleName();
+    const std::string desktop = CurrentDesktopName();
+    static InstanceLock* savers = new InstanceLock(module, desktop, kSaverLockKind);
+    SetPrevInstance(savers->OtherInstanceRunning(), savers->Refused(), module,
+                    savers->Description());
+    if (savers->OtherInstanceRunning()) {
+        ReportPrevInstance(consequence);
+        return false;
+    }
+    // Held, not tested: a setup dialog that runs does not keep the screen from locking,
+    // and an unprotected saver started later sees this one.
+    static InstanceLock* every = new InstanceLock(module, desktop);
+    savers->KeepAcrossExec();
+    every->KeepAcrossExec();
+    return true;
+}
+
+int RunModule(const std::string& commandLine, InstanceRole role) {
     // The module holds passwords in memory (typed into the prompt, or read from the settings
     // file): no core dump of it is written, and other processes of the user cannot attach
     // to it or read its memory.
     prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     std::string module = RunningModuleName();
-    InstanceLock lock(module, CurrentDesktopName());
-    SetPrevInstance(lock.OtherInstanceRunning(), lock.Refused(), module, lock.Description());
+    std::optional<InstanceLock> lock;
+    std::optional<InstanceLock> saverLock;
+    bool other = false;
+    if (role != InstanceRole::GuardedSaver) {
+        lock.emplace(module, CurrentDesktopName());
+        SetPrevInstance(lock->OtherInstanceRunning(), lock->Refused(), module, lock->Description());
+        other = lock->OtherInstanceRunning();
+    }
+    if (role == InstanceRole::Saver) {
+        saverLock.emplace(module, CurrentDesktopName(), kSaverLockKind);
+        if (!other && saverLock->OtherInstanceRunning())
+            SetPrevInstance(true, saverLock->Refused(), module, saverLock->Description());
+        other = other || saverLock->OtherInstanceRunning();
+    }
     // Any non-zero value says that another instance runs; its handle is the same
     // as this one's, since every process of the module has the same instance handle.
-    HINSTANCE previous = lock.OtherInstanceRunning() ? ModuleInstance() : 0;
+    HINSTANCE previous = other ? ModuleInstance() : 0;
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');
     return WinMain(ModuleInstance(), previous, buffer.data(), SW_SHOWNORMAL);

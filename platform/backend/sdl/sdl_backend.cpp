@@ -15,6 +15,7 @@
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_keys.h"
 #include "backend/sdl/x11_error_trap.h"
+#include "backend/sdl/x11_guard_handover.h"
 #include "backend/sdl/wait_set.h"
 #include "backend/sdl/x11_desktop_copy.h"
 #include "backend/sdl/x11_drawing.h"
@@ -461,6 +462,7 @@ bool SdlBackend::holdScreen(NativeWindowId id, NativeWindow& native) {
     ::Window xwindow = 0;
     if (!X11Handles(native.window, display, xwindow)) return false;
     guard_.reset();
+    sdl::TakeScreenFromGuard(display);
     guard_ = std::make_unique<sdl::X11ScreenGuard>(display, xwindow, SDL_GetTicks());
     guarded_ = id;
     updatePopups();
@@ -1004,6 +1006,10 @@ std::unique_ptr<Backend> createSdlBackend(const DisplayTarget& target) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The program's own screen ends on a signal as the signal says, never as a normal end:
+    // SDL would turn SIGTERM and SIGINT into a quit request, and the saver would end with
+    // 0, the same as after the right password. A host's hack does end cleanly on them.
+    if (target.kind == DisplayTarget::Kind::Screen) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Only a real display will do: with none, SDL would fall back to drawing into
     // memory, and the saver would run unseen. SDL_VIDEODRIVER still chooses when set.
     const char* chosen = std::getenv("SDL_VIDEODRIVER");

@@ -1,0 +1,15 @@
+// What `zandrin` does first, before the platform starts: a saver with password protection
+// on becomes its own guard (zandrin-guard), which then starts the saver proper.
+#pragma once
+
+#include "kernel/startup.h"
+
+namespace guard {
+
+// The role of this run for the instance lock. Returns for a setup dialog, an unprotected
+// saver (which needs no guard) and a saver that a guard started. A protected saver does not
+// return: it executes the guard, or ends (refused while another saver runs, with 0 as
+// before; refused in a Wayland session or without a guard program, with 1).
+kernel::InstanceRole StartLock(int argc, char** argv);
+
+} // namespace guard

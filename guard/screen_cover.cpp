@@ -1,0 +1,119 @@
+#include "guard/screen_cover.h"
+
+#include <algorithm>
+#include <time.h>
+
+namespace guard {
+namespace {
+
+// Errors on requests about other clients' windows (one that went away meanwhile) are no
+// concern of the guard's.
+int IgnoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+long NowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+} // namespace
+
+ScreenCover::~ScreenCover() {
+    if (display_) XCloseDisplay(display_);
+}
+
+bool ScreenCover::Open() {
+    XSetErrorHandler(IgnoreError);
+    display_ = XOpenDisplay(nullptr);
+    // (No cursor of its own: making one would have Xlib load the cursor-theme library.)
+    return display_ != nullptr;
+}
+
+int ScreenCover::Fd() const {
+    return display_ ? ConnectionNumber(display_) : -1;
+}
+
+void ScreenCover::Cover(bool black, int tryMs) {
+    if (windows_.empty()) {
+        const int screens = ScreenCount(display_);
+        const int first = DefaultScreen(display_);
+        for (int i = 0; i < screens; ++i) {
+            const int screen = (first + i) % screens;
+            XSetWindowAttributes attributes{};
+            attributes.override_redirect = True;
+            attributes.background_pixel = BlackPixel(display_, screen);
+            const unsigned long mask = CWOverrideRedirect | (black ? CWBackPixel : 0);
+            const ::Window window =
+                XCreateWindow(display_, RootWindow(display_, screen), 0, 0,
+                              DisplayWidth(display_, screen), DisplayHeight(display_, screen), 0,
+                              CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
+            if (!black) XSetWindowBackgroundPixmap(display_, window, None);
+            XMapRaised(display_, window);
+            // Other clients' windows that come up or move are covered again.
+            XSelectInput(display_, RootWindow(display_, screen), SubstructureNotifyMask);
+            windows_.push_back(window);
+        }
+    } else if (black) {
+        for (::Window window : windows_) {
+            XSetWindowBackground(display_, window, BlackPixel(display_, DefaultScreen(display_)));
+            XClearWindow(display_, window);
+        }
+        RaiseCover();
+    }
+    // Tried back to back (each try is a round trip): the moment the server lets go of an
+    // ended saver's grabs, the guard's next request is already on its way.
+    const long until = NowMs() + tryMs;
+    for (;;) {
+        TryGrabs();
+        if (GrabsHeld() || NowMs() >= until) break;
+    }
+    XFlush(display_);
+}
+
+void ScreenCover::TryGrabs() {
+    if (windows_.empty()) return;
+    const ::Window window = windows_.front();
+    if (!keyboard_)
+        keyboard_ = XGrabKeyboard(display_, window, False, GrabModeAsync, GrabModeAsync,
+                                  CurrentTime) == GrabSuccess;
+    if (!pointer_)
+        pointer_ = XGrabPointer(display_, window, False, 0, GrabModeAsync, GrabModeAsync, window,
+                                None, CurrentTime) == GrabSuccess;
+}
+
+void ScreenCover::RaiseCover() {
+    for (::Window window : windows_)
+        XRaiseWindow(display_, window);
+    XFlush(display_);
+}
+
+void ScreenCover::HandleEvents() {
+    bool raise = false;
+    while (XPending(display_)) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        ::Window changed = 0;
+        if (event.type == MapNotify) changed = event.xmap.window;
+        if (event.type == ConfigureNotify) changed = event.xconfigure.window;
+        if (event.type == CirculateNotify) changed = event.xcirculate.window;
+        if (changed && std::find(windows_.begin(), windows_.end(), changed) == windows_.end())
+            raise = true;
+    }
+    if (raise && !windows_.empty()) RaiseCover();
+}
+
+void ScreenCover::Release() {
+    if (keyboard_) XUngrabKeyboard(display_, CurrentTime);
+    if (pointer_) XUngrabPointer(display_, CurrentTime);
+    keyboard_ = pointer_ = false;
+    for (int screen = 0; screen < ScreenCount(display_); ++screen)
+        XSelectInput(display_, RootWindow(display_, screen), NoEventMask);
+    for (::Window window : windows_)
+        XDestroyWindow(display_, window);
+    windows_.clear();
+    XSync(display_, True);
+}
+
+} // namespace guard

@@ -1,0 +1,25 @@
+// The saver's side of the link to the guard process that started it.
+//
+// A protected saver runs under a guard that holds the screen while no saver window is up.
+// They talk over one stream socket, one byte per message:
+//   saver -> guard 'M'  the saver window is mapped: let go of the grabs and the cover
+//   guard -> saver 'R'  released: the grabs are free for the saver to take at once
+//   saver -> guard 'U'  the wake check allowed the close: the lock ends
+// Without a guard every call here does nothing.
+#pragma once
+
+namespace backend {
+
+// Takes the socket to the guard (made close-on-exec, so no program the saver starts
+// inherits it).
+void AdoptGuardLink(int fd);
+bool GuardLinked();
+
+// Once per run, when the saver window is mapped: tells the guard and waits (a bounded
+// time) until it has let go of its grabs, so that the saver can take them at once.
+void TakeScreenFromGuard();
+
+// Tells the guard that the wake check allowed the saver to close.
+void ReportUnlockToGuard();
+
+} // namespace backend
