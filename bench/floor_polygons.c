@@ -53,7 +53,8 @@ static void Start(int16_t width, int16_t height) {
             t->history[c][0] = (int16_t)(Random() % width);
             t->history[c + 1][0] = (int16_t)(Random() % height);
         }
-        for (int c = 0; c < COORDINATES; c++) t->velocity[c] = (int16_t)(Random() % 10 + 2);
+        for (int c = 0; c < COORDINATES; c++)
+            t->velocity[c] = (int16_t)(Random() % 10 + 2);
     }
 }
 
@@ -98,8 +99,8 @@ static GC LineGC(Display* display, Window window, unsigned long pixel) {
     values.line_width = 0;
     values.cap_style = CapNotLast; /* the end point is left out, as the saver's lines */
     values.graphics_exposures = False;
-    return XCreateGC(display, window,
-                     GCForeground | GCLineWidth | GCCapStyle | GCGraphicsExposures, &values);
+    return XCreateGC(display, window, GCForeground | GCLineWidth | GCCapStyle | GCGraphicsExposures,
+                     &values);
 }
 
 int main(int argc, char** argv) {
@@ -132,9 +133,9 @@ int main(int argc, char** argv) {
     attributes.background_pixel = BlackPixel(display, screen);
     unsigned long mask = CWOverrideRedirect;
     if (clear) mask |= CWBackPixel; /* else no background: the desktop shows through */
-    Window window = XCreateWindow(display, RootWindow(display, screen), 0, 0, (unsigned)width,
-                                  (unsigned)height, 0, CopyFromParent, InputOutput,
-                                  CopyFromParent, mask, &attributes);
+    Window window =
+        XCreateWindow(display, RootWindow(display, screen), 0, 0, (unsigned)width, (unsigned)height,
+                      0, CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
     XMapRaised(display, window);
     GC white = LineGC(display, window, WhitePixel(display, screen));
     GC black = LineGC(display, window, BlackPixel(display, screen));
@@ -155,8 +156,10 @@ int main(int argc, char** argv) {
 
         XSegment* d = draw;
         XSegment* e = erase;
-        for (int p = 0; p < POLYGONS; p++) d = Outline(&Trails[p], Trails[p].newest, d);
-        for (int p = 0; p < POLYGONS; p++) e = Outline(&Trails[p], Trails[p].oldest, e);
+        for (int p = 0; p < POLYGONS; p++)
+            d = Outline(&Trails[p], Trails[p].newest, d);
+        for (int p = 0; p < POLYGONS; p++)
+            e = Outline(&Trails[p], Trails[p].oldest, e);
         XDrawSegments(display, window, white, draw, (int)(d - draw));
         XDrawSegments(display, window, black, erase, (int)(e - erase));
         XFlush(display);

@@ -165,7 +165,8 @@ bool HeadlessBackend::serverLines(NativeWindowId id, const LineSegment* lines, s
     const Native* n = find(id);
     if (!serverDraws(id) || !n->info.spec.visible) return false;
     for (size_t i = 0; i < count; ++i)
-        lines_.push_back(LineRecord{id, lines[i].x0, lines[i].y0, lines[i].x1, lines[i].y1, clip, rgb});
+        lines_.push_back(
+            LineRecord{id, lines[i].x0, lines[i].y0, lines[i].x1, lines[i].y1, clip, rgb});
     ++lineRuns_;
     return true;
 }

@@ -59,9 +59,9 @@ X11Drawing::Pen& X11Drawing::pen(uint32_t rgb) {
         values.line_style = LineSolid;
         values.cap_style = CapNotLast;
         values.graphics_exposures = False;
-        p.gc = XCreateGC(display_, window_,
-                         GCForeground | GCLineWidth | GCLineStyle | GCCapStyle | GCGraphicsExposures,
-                         &values);
+        p.gc = XCreateGC(
+            display_, window_,
+            GCForeground | GCLineWidth | GCLineStyle | GCCapStyle | GCGraphicsExposures, &values);
         p.clipped = false;
     } else {
         XSetForeground(display_, p.gc, pixel);
@@ -74,7 +74,8 @@ X11Drawing::Pen& X11Drawing::pen(uint32_t rgb) {
 void X11Drawing::clipTo(Pen& p, const PixelRect& clip) {
     if (p.clipped && SameRect(clip, p.clip)) return;
     XRectangle rect{static_cast<short>(clip.x), static_cast<short>(clip.y),
-                    static_cast<unsigned short>(clip.width), static_cast<unsigned short>(clip.height)};
+                    static_cast<unsigned short>(clip.width),
+                    static_cast<unsigned short>(clip.height)};
     XSetClipRectangles(display_, p.gc, 0, 0, &rect, 1, YXBanded);
     p.clip = clip;
     p.clipped = true;
