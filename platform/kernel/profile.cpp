@@ -1,11 +1,14 @@
 // The settings-file operations of win16.h over real files.
 //
-// Each call reads the whole file, and each write replaces it atomically, so
-// several programs may share a file without a cache going stale.
+// A read takes the file's text from the cache of files last read while the file and its
+// folder are unchanged, and reads it whole again when anything changed; each write
+// replaces the file atomically. So several programs may share a file without a cache
+// going stale.
 #include "win16.h"
 
 #include "kernel/ansi_case.h"
 #include "kernel/lock_snapshot.h"
+#include "kernel/profile_cache.h"
 #include "kernel/profile_text.h"
 #include "kernel/settings_directory.h"
 #include "kernel/settings_file.h"
@@ -13,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -74,15 +78,15 @@ void ReportUnreadable(const kernel::FileFailure& failure) {
 
 // The file's text, or nothing when the file is missing, unreadable or its name
 // denotes no settings file.
-std::optional<kernel::ProfileText> ReadProfile(LPCSTR file) {
+std::shared_ptr<const kernel::ProfileText> ReadProfile(LPCSTR file) {
     std::optional<kernel::SettingsName> name = kernel::ParseSettingsName(file);
-    if (!name) return std::nullopt;
-    std::string bytes;
+    if (!name) return nullptr;
+    kernel::ReadStatus status = kernel::ReadStatus::Missing;
     kernel::FileFailure failure;
-    kernel::ReadStatus status = kernel::ReadSettingsFile(name->folder, name->name, bytes, failure);
+    std::shared_ptr<const kernel::ProfileText> text =
+        kernel::ReadCachedSettingsFile(name->folder, name->name, status, failure);
     if (status == kernel::ReadStatus::Failed) ReportUnreadable(failure);
-    if (status != kernel::ReadStatus::Read) return std::nullopt;
-    return kernel::ProfileText(std::move(bytes));
+    return text;
 }
 
 // The decimal number at the start of the value (blanks before it are already
@@ -106,7 +110,7 @@ const kernel::PinnedSetting* Pinned(LPCSTR section, LPCSTR key, LPCSTR file) {
 UINT ReadInt(LPCSTR section, LPCSTR key, UINT fallback, LPCSTR file) {
     if (const kernel::PinnedSetting* pinned = Pinned(section, key, file))
         return pinned->value ? LeadingNumber(*pinned->value) : fallback;
-    std::optional<kernel::ProfileText> profile = ReadProfile(file);
+    std::shared_ptr<const kernel::ProfileText> profile = ReadProfile(file);
     if (!profile) return fallback;
     std::optional<std::string_view> value = profile->Value(section, key);
     return value ? LeadingNumber(*value) : fallback;
@@ -117,7 +121,7 @@ int ReadString(LPCSTR section, LPCSTR key, std::string_view fallback, LPSTR buff
     if (const kernel::PinnedSetting* pinned = Pinned(section, key, file))
         return CopyCut(pinned->value ? std::string_view(*pinned->value) : fallback, buffer,
                        bufferSize);
-    std::optional<kernel::ProfileText> profile = ReadProfile(file);
+    std::shared_ptr<const kernel::ProfileText> profile = ReadProfile(file);
     if (!profile) return CopyCut(fallback, buffer, bufferSize);
     // A null section lists the sections, a null key the keys of the section.
     if (!section) return CopyList(profile->SectionNames(), buffer, bufferSize);
@@ -162,10 +166,10 @@ BOOL Write(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file, kernel::FileFai
         bytes = profile.Bytes();
         return true;
     };
-    return kernel::EditSettingsFile(name->folder, name->name, edit, IsSecret(section, key, text),
-                                    failure)
-               ? TRUE
-               : FALSE;
+    const bool written = kernel::EditSettingsFile(name->folder, name->name, edit,
+                                                  IsSecret(section, key, text), failure);
+    kernel::ForgetCachedSettingsFiles();
+    return written ? TRUE : FALSE;
 }
 
 } // namespace
