@@ -166,10 +166,13 @@ void Guard::ReadLink() {
     }
     for (ssize_t i = 0; i < got; ++i) {
         if (messages[i] == 'M' && !cameUp_) {
+            // The saver is already trying the grabs: the sooner it hears, the shorter the
+            // moment in which nobody holds them. Its window is above the cover by now.
             cameUp_ = true;
-            cover_.Release();
+            cover_.LetGoOfGrabs();
             const char released = 'R';
             send(saver_.link, &released, 1, MSG_NOSIGNAL);
+            cover_.Release();
         } else if (messages[i] == 'U' && !unlocked_) {
             unlocked_ = true;
             unlockedMs_ = NowMs();

@@ -104,10 +104,15 @@ void ScreenCover::HandleEvents() {
     if (raise && !windows_.empty()) RaiseCover();
 }
 
-void ScreenCover::Release() {
+void ScreenCover::LetGoOfGrabs() {
     if (keyboard_) XUngrabKeyboard(display_, CurrentTime);
     if (pointer_) XUngrabPointer(display_, CurrentTime);
     keyboard_ = pointer_ = false;
+    XFlush(display_);
+}
+
+void ScreenCover::Release() {
+    LetGoOfGrabs();
     for (int screen = 0; screen < ScreenCount(display_); ++screen)
         XSelectInput(display_, RootWindow(display_, screen), NoEventMask);
     for (::Window window : windows_)

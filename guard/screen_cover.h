@@ -34,6 +34,8 @@ class ScreenCover {
     // Handles what arrived on the connection: a window of another client that shows
     // above the cover is covered again.
     void HandleEvents();
+    // Lets go of both grabs at once (the saver is waiting to take them).
+    void LetGoOfGrabs();
     // Lets go of both grabs and takes the windows away; waits until the server has done it.
     void Release();
 

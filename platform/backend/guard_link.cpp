@@ -37,6 +37,10 @@ bool GuardLinked() {
     return linkFd >= 0;
 }
 
+bool GuardHandedOver() {
+    return screenTaken;
+}
+
 void TakeScreenFromGuard() {
     if (linkFd < 0 || screenTaken) return;
     screenTaken = true;

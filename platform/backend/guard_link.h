@@ -18,6 +18,8 @@ bool GuardLinked();
 // Once per run, when the saver window is mapped: tells the guard and waits (a bounded
 // time) until it has let go of its grabs, so that the saver can take them at once.
 void TakeScreenFromGuard();
+// TakeScreenFromGuard has run.
+bool GuardHandedOver();
 
 // Tells the guard that the wake check allowed the saver to close.
 void ReportUnlockToGuard();

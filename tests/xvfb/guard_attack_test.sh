@@ -79,16 +79,20 @@ sleep 0.3
 saver=$(saver_pid)
 attack_signal "kill -9 after the file changed" 9 "$saver"
 until_true 20 saver_up || fail "no saver came back after the file changed"
-x xdotool key Return # an empty password: refused, as the stored one is not empty
-sleep 0.5
-locked || fail "an empty password unlocked after Password= was emptied in the file"
-[[ -n $(saver_pid) ]] || fail "the saver ended after an empty password"
-x xdotool key Return # the notice
-sleep 0.3
-echo "PWProtected=0 and an empty Password= written while locked: still locked"
-
-# --- The right password ends it all.
 until_true 5 prompt_up || fail "no prompt after the restart"
+x xdotool key Return # an empty password: refused, as the one stored at the start is not empty
+dialogs() { x xdotool search --onlyvisible --name '^Zandorine$' 2>/dev/null | wc -l; }
+until_true 5 bash -c "[[ \$(DISPLAY=$xvfb_display xdotool search --onlyvisible --name '^Zandorine\$' | wc -l) == 2 ]]" ||
+    fail "an empty password brought no wrong-password notice ($(dialogs) dialogs)"
+screenshot "$shots/guard_empty_password_refused.png"
+locked || fail "an empty password unlocked after Password= was emptied in the file"
+x xdotool key Return # the notice
+sleep 0.5
+[[ -n $(saver_pid) ]] || fail "the saver ended after an empty password"
+echo "PWProtected=0 and an empty Password= written while locked: still locked, an empty password refused"
+
+# --- The prompt of the saver the guard started anew; the right password ends it all.
+until_true 5 prompt_up || fail "no prompt after the notice"
 sleep 0.3
 screenshot "$shots/guard_prompt_after_restart.png"
 (( $(colour_count "$shots/guard_prompt_after_restart.png" '#FFFF00') > 50 )) ||

@@ -17,6 +17,7 @@ DESTDIR=$stage cmake --install "$build" --prefix /usr/local >"$xvfb_work/install
     fail "cmake --install failed: $(cat "$xvfb_work/install.log")"
 expected="usr/local/bin/zandrin
 usr/local/libexec/xscreensaver/zandorine
+usr/local/libexec/zandorine/zandrin-guard
 usr/local/share/applications/zandorine-setup.desktop
 usr/local/share/man/man1/zandrin.1
 usr/local/share/man/man6/zandorine.6

@@ -43,7 +43,7 @@ until_true() {
 # The windows captioned as the prompt and the notice are ("Zandorine"), on the screen.
 dialogs() { x xdotool search --onlyvisible --name '^Zandorine$' 2>/dev/null | wc -l; }
 dialogs_are() { [[ $(dialogs) == "$1" ]]; }
-saver_shown() { x xdotool search --onlyvisible --pid "$program_pid" >/dev/null 2>&1; }
+saver_shown() { x xdotool search --onlyvisible --pid "$(saver_process)" >/dev/null 2>&1; }
 
 x xdotool mousemove 512 384
 # Started by a shortcut: its Ctrl and Alt are still down when the saver window appears.

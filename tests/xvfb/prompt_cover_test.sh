@@ -70,8 +70,7 @@ cover_and_uncover() {
     trails=$(trail_pixels "$shots/prompt_gone_$name.png")
     (( trails >= 1000 )) || fail "$name: the trails are not on the screen after the prompt ($trails pixels)"
     echo "$name: the prompt came and went; nothing of it is left, $trails trail pixels"
-    kill "$program_pid"
-    wait_exit 5
+    end_program
 }
 
 cover_and_uncover cleared 1

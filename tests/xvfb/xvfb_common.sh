@@ -106,6 +106,25 @@ start_program() {
     program_pid=$!
 }
 
+# saver_process: the process that shows the saver of the program started last: the saver
+# that a protected saver's guard runs, else the program itself.
+saver_process() {
+    local child
+    child=$(pgrep -P "$program_pid" 2>/dev/null | head -n 1)
+    echo "${child:-$program_pid}"
+}
+
+# end_program: ends the program started last and what it started, whatever it ignores (the
+# guard of a protected saver ignores SIGTERM).
+end_program() {
+    local children
+    children=$(pgrep -P "$program_pid" 2>/dev/null)
+    # shellcheck disable=SC2086 # one pid per word
+    kill -9 "$program_pid" $children 2>/dev/null
+    wait "$program_pid" 2>/dev/null
+    program_pid=
+}
+
 # running: whether the program started last still runs.
 running() { kill -0 "$program_pid" 2>/dev/null; }
 

@@ -462,7 +462,7 @@ bool SdlBackend::holdScreen(NativeWindowId id, NativeWindow& native) {
     ::Window xwindow = 0;
     if (!X11Handles(native.window, display, xwindow)) return false;
     guard_.reset();
-    sdl::TakeScreenFromGuard(display);
+    sdl::TakeScreenFromGuard(display, xwindow);
     guard_ = std::make_unique<sdl::X11ScreenGuard>(display, xwindow, SDL_GetTicks());
     guarded_ = id;
     updatePopups();

@@ -7,8 +7,8 @@
 namespace backend::sdl {
 
 // Called once the saver window has been mapped and before it grabs: makes sure the X
-// server has mapped it, then has the guard let go of the grabs. Does nothing without a
-// guard or after the first time.
-void TakeScreenFromGuard(Display* display);
+// server has mapped it, has the guard let go of the grabs, and takes them on `window` the
+// moment they are free. Does nothing without a guard or after the first time.
+void TakeScreenFromGuard(Display* display, ::Window window);
 
 } // namespace backend::sdl
