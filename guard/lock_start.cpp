@@ -104,9 +104,10 @@ std::string GuardProgram(const std::string& program) {
 kernel::InstanceRole StartLock(int argc, char** argv) {
     if (kernel::AdoptGuard()) return kernel::InstanceRole::GuardedSaver;
     if (argc != 2 || !IsSaverWord(argv[1])) return kernel::InstanceRole::Any;
-    // The headless backend has no screen to lock.
+    // The headless backend has no screen to lock; the Wayland one locks natively.
     const char* backend = std::getenv("ZANDORINE_BACKEND");
-    if (backend && *backend && std::strcmp(backend, "sdl") != 0) return kernel::InstanceRole::Saver;
+    if (backend && *backend && std::strcmp(backend, "sdl") != 0 && std::strcmp(backend, "x11") != 0)
+        return kernel::InstanceRole::Saver;
 
     const std::string file = ResourceText(IDS_SETTINGS_FILE);
     const std::string section = ResourceText(IDS_SECTION_NAME);
@@ -114,9 +115,19 @@ kernel::InstanceRole StartLock(int argc, char** argv) {
                              file.c_str()) == 0)
         return kernel::InstanceRole::Saver;
 
-    if (WaylandSessionSeenThroughX())
-        Refuse("this is a Wayland session: a program of X11 cannot lock its screen, so the "
-               "password-protected saver does not start");
+    if (WaylandSessionSeenThroughX()) {
+        // There the lock is the native Wayland backend's or none: X11 grabs would not keep
+        // the compositor's other clients from the keyboard. Named x11 (or sdl) on purpose,
+        // or without a Wayland display to reach, it refuses; else the native backend runs,
+        // or says why it cannot and ends with 1, showing nothing.
+        const bool x11Asked = backend && *backend;
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if (x11Asked || !wayland || !*wayland)
+            Refuse("this is a Wayland session: a program of X11 cannot lock its screen, so "
+                   "the password-protected saver does not start");
+        setenv("ZANDORINE_BACKEND", "wayland", 1);
+        return kernel::InstanceRole::Saver;
+    }
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return kernel::InstanceRole::Saver; // the platform says so
 

@@ -9,7 +9,9 @@ namespace guard {
 // The role of this run for the instance lock. Returns for a setup dialog, an unprotected
 // saver (which needs no guard) and a saver that a guard started. A protected saver does not
 // return: it executes the guard, or ends (refused while another saver runs, with 0 as
-// before; refused in a Wayland session or without a guard program, with 1).
+// before; refused without a guard program, or in a Wayland session that it could reach
+// only through X11, with 1). In a Wayland session a protected saver runs on the native
+// Wayland backend alone (which refuses with 1 where the compositor cannot lock).
 kernel::InstanceRole StartLock(int argc, char** argv);
 
 } // namespace guard

@@ -5,8 +5,8 @@ namespace guard {
 
 // True when the session is a Wayland one ($WAYLAND_DISPLAY, or $XDG_SESSION_TYPE
 // "wayland"): there X grabs do not keep the compositor's other clients from the keyboard,
-// so an X11 saver cannot lock the screen and must not look as if it did. A native
-// Wayland lock, where one exists, does not come this way.
+// so an X11 saver cannot lock the screen and must not look as if it did: the lock there
+// is the native Wayland backend's.
 bool WaylandSessionSeenThroughX();
 
 } // namespace guard

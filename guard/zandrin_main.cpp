@@ -6,6 +6,8 @@
 
 int main(int argc, char** argv) {
     const kernel::InstanceRole role = guard::StartLock(argc, argv);
-    backend::install(backend::createFromEnvironment());
+    backend::DisplayTarget target;
+    target.saverRun = backend::IsSaverRun(argc, argv);
+    backend::install(backend::createFromEnvironment(target));
     return kernel::StartModule(argc, argv, role);
 }
