@@ -39,12 +39,14 @@ x() { DISPLAY=$xvfb_display "$@"; }
 # held: both grabs refused to the rival.
 held() { [[ $(rival grabs) == "keyboard AlreadyGrabbed pointer AlreadyGrabbed" ]]; }
 
-# start_saver NAME: starts `zandrin /s` and waits until it holds both grabs.
+# start_saver NAME: starts `zandrin /s` and waits until its window shows and both grabs are
+# held (a protected saver's guard holds them before the saver's window is up).
 start_saver() {
     x xdotool mousemove 512 384
     start_program "$1" "$zandrin" /s
     for _ in $(seq 50); do
-        held && return 0
+        held && x xdotool search --onlyvisible --pid "$(saver_process)" >/dev/null 2>&1 &&
+            return 0
         running || fail "$1: the saver ended at start"
         sleep 0.1
     done

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The guard of a protected saver, measured: the time from exec of `zandrin /s` until both
+# grabs are held and the screen is covered (median of 5), and, while the saver it runs is
+# healthy, the guard's processor time over 10 s and its resident memory. Goals: at most
+# 15 ms, no processor time (it sleeps in poll), at most 2 MB.
+#
+#   bench/guard.sh [ZANDRIN]
+#
+# Use a build without sanitizers (scripts/build.sh build ...). Needs Xvfb, xdpyinfo and cc.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+zandrin=${1:-$here/../build/zandrin}
+runs=5
+for tool in Xvfb xdpyinfo cc; do
+    command -v "$tool" >/dev/null || { echo "guard: $tool is not installed" >&2; exit 2; }
+done
+[[ -x $zandrin ]] || { echo "guard: no program at $zandrin (build it first)" >&2; exit 2; }
+
+work=$(mktemp -d)
+xvfb_pid=
+lock_pids=
+cleanup() {
+    # shellcheck disable=SC2086 # one pid per word
+    [[ -n $lock_pids ]] && kill -9 $lock_pids 2>/dev/null || true
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+cc -O2 -o "$work/lock_start_probe" "$here/lock_start_probe.c" -lX11
+
+: >"$work/displayfd"
+Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp -noreset 5>"$work/displayfd" \
+    >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s $work/displayfd ]] && break
+    sleep 0.1
+done
+export DISPLAY=:$(tr -dc 0-9 <"$work/displayfd")
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+mkdir -m 700 "$work/runtime" "$work/windir"
+export XDG_RUNTIME_DIR=$work/runtime ZANDORINE_WINDIR=$work/windir SDL_AUDIODRIVER=dummy
+printf '[ScreenSaver.Zandorine]\r\nClearScreen=1\r\nPWProtected=1\r\nSound=0\r\n[ScreenSaver]\r\nPassword=A46XgiM6\r\n' \
+    >"$work/windir/control.ini"
+
+ticks=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+times=()
+for run in $(seq "$runs"); do
+    read -r ms guard < <("$work/lock_start_probe" "$zandrin" /s)
+    [[ $ms != timeout ]] || { echo "guard: run $run never locked" >&2; exit 1; }
+    times+=("$ms")
+    lock_pids="$guard $(pgrep -P "$guard" || true)"
+    if (( run == runs )); then
+        sleep 3 # the saver is up and the guard has handed the screen over
+        saver=$(pgrep -P "$guard" || true)
+        before=$(cpu_ticks "$guard")
+        sleep 10
+        after=$(cpu_ticks "$guard")
+        rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$guard/status")
+        echo "guard while the saver ($saver) is healthy: $(( (after - before) * 1000 / ticks )) ms of processor time in 10 s, resident $rss kB"
+    fi
+    # shellcheck disable=SC2086 # one pid per word
+    kill -9 $lock_pids 2>/dev/null || true
+    sleep 0.5
+    lock_pids=
+done
+sorted=$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')
+median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
+echo "exec to both grabs held and the screen covered: median $median ms (runs: $sorted)"
