@@ -8,6 +8,7 @@ set -euo pipefail
 run_packages=(
     build-essential cmake ninja-build pkg-config
     libsdl2-dev libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libpng-dev
+    libwayland-dev wayland-protocols libxkbcommon-dev
     fonts-dejavu-core
 )
 test_packages=(
