@@ -20,7 +20,7 @@ test_packages=(
     xfonts-75dpi xfonts-100dpi xfonts-base
     xss-lock man-db openbox
     pamtester passwd
-    sway swayidle swaybg grim wtype procps libwayland-dev wayland-protocols libxkbcommon-dev
+    sway swayidle swaybg grim wtype procps
 )
 case ${1:-test} in
 run) packages=("${run_packages[@]}") ;;
