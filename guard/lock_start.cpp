@@ -28,6 +28,7 @@ struct LockSetting {
 constexpr LockSetting kLockSettings[] = {
     {IDS_SECTION_NAME, IDS_PWPROTECTED_KEY, nullptr},  // the protection switch
     {IDS_PASSWORD_SECTION, IDS_PASSWORD_KEY, nullptr}, // the stored password
+    {IDS_SECTION_NAME, 0, "UseLoginPassword"},         // the login password unlocks instead
 };
 
 std::string ResourceText(UINT id) {
