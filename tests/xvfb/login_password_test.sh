@@ -25,6 +25,8 @@ mkdir -p "$shots"
 login_password=Tr0mbone-42
 make_pam_user "$login_password"
 cp "$zandrin" "$pam_home/zandrin" && chmod 755 "$pam_home/zandrin"
+# A protected saver runs under its guard, found beside the program.
+cp "$(dirname "$zandrin")/zandrin-guard" "$pam_home/zandrin-guard" && chmod 755 "$pam_home/zandrin-guard"
 if [[ -n ${LSAN_OPTIONS:-} ]]; then
     # The sanitizer's suppressions, where the test user can read them.
     supp=$(sed -n "s/\(^\|.*:\)suppressions=\([^:]*\).*/\2/p" <<<"$LSAN_OPTIONS")
