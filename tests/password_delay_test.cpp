@@ -129,9 +129,11 @@ TEST(PasswordDelay, InputDuringTheDelayIsDroppedNotQueued) {
     auto enter = std::make_shared<uint32_t>(0);
     Append(scenario.actions, OpenPrompt());
     Append(scenario.actions, Enter("wrong", enter));
-    scenario.actions.push_back(Do([](Child& child) {
+    auto prompt = std::make_shared<HWND>(0);
+    scenario.actions.push_back(Do([prompt](Child& child) {
         // The field let go of the typed text at Enter.
         child.report("checking: " + Active() + ", dialogs " + std::to_string(DialogsShown(child)));
+        *prompt = GetActiveWindow();
         // The right password and Enter, Esc, Alt+F4 and a click on the prompt: all lost.
         child.backend.text("secret");
         child.backend.key(VK_RETURN);
@@ -143,9 +145,13 @@ TEST(PasswordDelay, InputDuringTheDelayIsDroppedNotQueued) {
                                     window.spec.y + window.spec.height - 10);
     }));
     scenario.actions.push_back(DialogsAre(2));
-    scenario.actions.push_back(Do([enter](Child& child) {
+    scenario.actions.push_back(Do([enter, prompt](Child& child) {
+        // Nothing typed during the wait reached the prompt's field either.
+        char field[64] = {};
+        GetDlgItemText(*prompt, IDC_PROMPT_PASSWORD_EDIT, field, sizeof field);
         child.report("then " + Active() +
-                     (child.backend.nowMs() - *enter >= 1000 ? " after 1 s" : " early"));
+                     (child.backend.nowMs() - *enter >= 1000 ? " after 1 s" : " early") +
+                     ", the prompt's field holds \"" + field + "\"");
         child.backend.key(VK_RETURN);
     }));
     scenario.actions.push_back(DialogsAre(0));
@@ -154,9 +160,10 @@ TEST(PasswordDelay, InputDuringTheDelayIsDroppedNotQueued) {
     scenario.actions.push_back(Do([](Child& child) { child.report("fresh: " + Active()); }));
     Append(scenario.actions, Enter("secret", enter));
     support::RunResult result = RunScenario(scenario);
-    EXPECT_EQ(result.lines, (std::vector<std::string>{"checking: prompt 0 focused, dialogs 1",
-                                                      "then notice after 1 s",
-                                                      "fresh: prompt 0 focused", "ended 0"}))
+    EXPECT_EQ(result.lines,
+              (std::vector<std::string>{"checking: prompt 0 focused, dialogs 1",
+                                        "then notice after 1 s, the prompt's field holds \"\"",
+                                        "fresh: prompt 0 focused", "ended 0"}))
         << result.describe();
 }
 
