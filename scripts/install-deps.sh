@@ -7,7 +7,9 @@
 set -euo pipefail
 run_packages=(
     build-essential cmake ninja-build pkg-config
-    libsdl2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libfreetype-dev libfontconfig-dev libpng-dev
+    libsdl2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
+    libfreetype-dev libfontconfig-dev libpng-dev
+    libwayland-dev wayland-protocols libxkbcommon-dev
     fonts-dejavu-core
 )
 test_packages=(
@@ -17,6 +19,7 @@ test_packages=(
     xvfb xserver-xephyr xauth xdotool x11-apps x11-utils x11-xserver-utils imagemagick sox
     xfonts-75dpi xfonts-100dpi xfonts-base
     xss-lock man-db openbox
+    sway swayidle swaybg grim wtype procps libwayland-dev wayland-protocols libxkbcommon-dev
 )
 case ${1:-test} in
 run) packages=("${run_packages[@]}") ;;
