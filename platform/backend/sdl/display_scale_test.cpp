@@ -1,4 +1,4 @@
-// When the platform's windows are doubled, and how its units map to the screen.
+// When the platform's windows are doubled, and where a doubled window lands.
 #include "backend/sdl/display_scale.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,39 @@ TEST(DisplayScale, DpiFromTheResourceStringAndTheSettingDecide) {
     for (const auto& c : cases)
         EXPECT_EQ(ChooseScale(c.setting, c.dpi), c.scale)
             << (c.setting ? c.setting : "(unset)") << " at " << c.dpi;
+}
+
+TEST(DisplayScale, ADoubledWindowKeepsItsCentreOrItsPlaceInItsOwnerAndStaysOnTheScreen) {
+    // A dialog centred on a 3840 x 2160 screen stays centred.
+    ScaledPlace dialog = PlaceScaled({1700, 1000, 440, 160}, 2, 3840, 2160, {});
+    EXPECT_EQ(dialog.screenX, 1480);
+    EXPECT_EQ(dialog.screenY, 920);
+
+    // Its drop-down list opens under its combo box, 30 logical pixels in and 50 down.
+    ScaledPlace list = PlaceScaled({1730, 1050, 150, 100}, 2, 3840, 2160, {dialog});
+    EXPECT_EQ(list.screenX, 1480 + 60);
+    EXPECT_EQ(list.screenY, 920 + 100);
+
+    // A viewer 24 pixels from the right edge stays as near it, a quarter down stays there.
+    ScaledPlace viewer = PlaceScaled({3296, 435, 520, 420}, 2, 3840, 2160, {dialog});
+    EXPECT_EQ(viewer.screenX, 3296 * (3840 - 1040) / (3840 - 520));
+    EXPECT_EQ(viewer.screenY, 435 * (2160 - 840) / (2160 - 420));
+    // A dialog near the top left corner stays near it.
+    ScaledPlace corner = PlaceScaled({51, 52, 366, 206}, 2, 3840, 2160, {});
+    EXPECT_EQ(corner.screenX, 45);
+    EXPECT_EQ(corner.screenY, 46);
+    // The list of a dialog near the bottom, which would end below the screen, is moved up
+    // onto it.
+    ScaledPlace bottom = PlaceScaled({51, 1900, 366, 206}, 2, 3840, 2160, {});
+    ScaledPlace low = PlaceScaled({60, 2100, 100, 60}, 2, 3840, 2160, {bottom});
+    EXPECT_GT(bottom.screenY + 2 * 200 + 120, 2160);
+    EXPECT_EQ(low.screenX, bottom.screenX + 2 * 9);
+    EXPECT_EQ(low.screenY, 2160 - 120);
+
+    // One larger than the screen keeps its top left corner on it.
+    ScaledPlace huge = PlaceScaled({0, 0, 3000, 2000}, 2, 3840, 2160, {});
+    EXPECT_EQ(huge.screenX, 0);
+    EXPECT_EQ(huge.screenY, 0);
 }
 
 TEST(DisplayScale, MonitorsInThePlatformsUnitsRoundTheirEdgesDown) {
