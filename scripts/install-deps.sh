@@ -19,7 +19,7 @@ test_packages=(
     xvfb xserver-xephyr xauth xdotool x11-apps x11-utils x11-xserver-utils imagemagick sox
     xfonts-75dpi xfonts-100dpi xfonts-base
     xss-lock man-db openbox
-    sway swayidle swaybg grim wtype procps libwayland-dev wayland-protocols libxkbcommon-dev
+    sway swayidle swaybg grim wtype procps
 )
 case ${1:-test} in
 run) packages=("${run_packages[@]}") ;;
