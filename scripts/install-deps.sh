@@ -9,6 +9,7 @@ run_packages=(
     build-essential cmake ninja-build pkg-config
     libsdl2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
     libfreetype-dev libfontconfig-dev libpng-dev
+    libpam0g-dev
     libwayland-dev wayland-protocols libxkbcommon-dev
     fonts-dejavu-core
 )
@@ -19,6 +20,7 @@ test_packages=(
     xvfb xserver-xephyr xauth xdotool x11-apps x11-utils x11-xserver-utils imagemagick sox
     xfonts-75dpi xfonts-100dpi xfonts-base
     xss-lock man-db openbox
+    pamtester passwd
     sway swayidle swaybg grim wtype procps
 )
 case ${1:-test} in
