@@ -27,6 +27,8 @@ if [[ -n $installed && -e $installed/ZANDRIN.HLP ]]; then
 fi
 mkdir -p "$xvfb_work/bin"
 cp "$zandrin" "$xvfb_work/bin/zandrin"
+# A protected saver runs under its guard, found beside the program.
+cp "$(dirname "$zandrin")/zandrin-guard" "$xvfb_work/bin/zandrin-guard"
 zandrin=$xvfb_work/bin/zandrin
 unset ZANDORINE_HELPDIR
 
@@ -98,7 +100,7 @@ prompt() {
     ZANDORINE_SCALE=$scale start_program "saver$scale" "$zandrin" /s
     local shown=
     for _ in $(seq 50); do
-        x xdotool search --onlyvisible --pid "$program_pid" >/dev/null 2>&1 && { shown=1; break; }
+        x xdotool search --onlyvisible --pid "$(saver_process)" >/dev/null 2>&1 && { shown=1; break; }
         sleep 0.1
     done
     [[ -n $shown ]] || fail "the saver window did not appear"
