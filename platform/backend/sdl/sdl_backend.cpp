@@ -17,6 +17,7 @@
 #include "backend/sdl/x11_error_trap.h"
 #include "backend/sdl/wait_set.h"
 #include "backend/sdl/x11_desktop_copy.h"
+#include "backend/sdl/x11_display_diagnosis.h"
 #include "backend/sdl/x11_drawing.h"
 #include "backend/sdl/x11_instance_claim.h"
 #include "backend/sdl/x11_screen.h"
@@ -1029,7 +1030,13 @@ std::unique_ptr<Backend> createSdlBackend(const DisplayTarget& target) {
     // message to a window that its host has destroyed in the meantime).
     sdl::InstallLenientErrorHandler();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "zandorine: cannot open the display (%s)\n", SDL_GetError());
+        // SDL says only "x11 not available": name the display and find out why.
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        const char* x11Display = std::getenv("DISPLAY");
+        if ((!driver || !*driver || std::strcmp(driver, "x11") == 0) && x11Display && *x11Display)
+            std::fprintf(stderr, "zandorine: %s\n", sdl::WhyDisplayCannotOpen(x11Display).c_str());
+        else
+            std::fprintf(stderr, "zandorine: cannot open the display (%s)\n", SDL_GetError());
         return nullptr;
     }
     const bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
