@@ -19,6 +19,7 @@ test_packages=(
     xvfb xserver-xephyr xauth xdotool x11-apps x11-utils x11-xserver-utils imagemagick sox
     xfonts-75dpi xfonts-100dpi xfonts-base
     xss-lock man-db openbox lintian
+    sway swayidle swaybg grim wtype procps libwayland-dev wayland-protocols libxkbcommon-dev
 )
 case ${1:-test} in
 run) packages=("${run_packages[@]}") ;;

@@ -49,6 +49,7 @@ HDC CreateDeviceContext(HWND hwnd, Surface* surface, int originX, int originY, c
 int DeleteDeviceContext(HDC handle) {
     DeviceContext* dc = FindDC(handle);
     if (!dc) return 0;
+    if (dc->surface) dc->surface->driver().flush(); // what it drew goes out with its end
     HoldAll(dc->state, -1);
     for (const DcState& saved : dc->saved)
         HoldAll(saved, -1);

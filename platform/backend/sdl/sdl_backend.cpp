@@ -2,7 +2,7 @@
 // platform's framebuffer. On X11 that surface is a shared-memory image, so presenting
 // a few changed rectangles costs the X server a few small copies. The saver window's
 // lines and fills (and those of the window a host gives the hack) are drawn by the X
-// server itself (serverLine, serverFill); its surface is made only when the platform
+// server itself (serverLines, serverFill); its surface is made only when the platform
 // needs its pixels (readBack).
 #include "backend/sdl/sdl_backend.h"
 
@@ -115,8 +115,8 @@ class SdlBackend final : public Backend {
         return native && native->drawing;
     }
     void windowSize(NativeWindowId id, int& width, int& height) override;
-    bool serverLine(NativeWindowId id, int x0, int y0, int x1, int y1, const PixelRect& clip,
-                    uint32_t rgb) override;
+    bool serverLines(NativeWindowId id, const LineSegment* lines, size_t count,
+                     const PixelRect& clip, uint32_t rgb) override;
     bool serverFill(NativeWindowId id, const PixelRect& rect, uint32_t rgb) override;
     bool readBack(NativeWindowId id) override;
 
@@ -707,10 +707,10 @@ NativeWindow* SdlBackend::drawable(NativeWindowId id) {
     return native && native->drawing && native->visible && native->scale == 1 ? native : nullptr;
 }
 
-bool SdlBackend::serverLine(NativeWindowId id, int x0, int y0, int x1, int y1,
-                            const PixelRect& clip, uint32_t rgb) {
+bool SdlBackend::serverLines(NativeWindowId id, const LineSegment* lines, size_t count,
+                             const PixelRect& clip, uint32_t rgb) {
     NativeWindow* native = drawable(id);
-    if (!native || !native->drawing->line(x0, y0, x1, y1, clip, rgb)) return false;
+    if (!native || !native->drawing->lines(lines, count, clip, rgb)) return false;
     drawingPending_ = true;
     return true;
 }
