@@ -35,18 +35,18 @@ int RunModule(const std::string& commandLine) {
     // file): no core dump of it is written, and other processes of the user cannot attach
     // to it or read its memory.
     prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-    std::vector<char> buffer(commandLine.begin(), commandLine.end());
-    buffer.push_back('\0');
-    // Without a display the module ends at its first wait having shown nothing: there is
-    // no instance to keep out, and no lock file is made for a display that is not there.
-    if (backend::installed() && backend::current().displayMissing())
-        return WinMain(ModuleInstance(), 0, buffer.data(), SW_SHOWNORMAL);
     std::string module = RunningModuleName();
-    InstanceLock lock(module, CurrentDesktopName());
+    // Without a display the module ends at its first wait having shown nothing, so it
+    // only looks for another instance (to say that one runs) and makes no lock file for
+    // a display that is not there.
+    const bool displayMissing = backend::installed() && backend::current().displayMissing();
+    InstanceLock lock(module, CurrentDesktopName(), displayMissing);
     SetPrevInstance(lock.OtherInstanceRunning(), lock.Refused(), module, lock.Description());
     // Any non-zero value says that another instance runs; its handle is the same
     // as this one's, since every process of the module has the same instance handle.
     HINSTANCE previous = lock.OtherInstanceRunning() ? ModuleInstance() : 0;
+    std::vector<char> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back('\0');
     return WinMain(ModuleInstance(), previous, buffer.data(), SW_SHOWNORMAL);
 }
 

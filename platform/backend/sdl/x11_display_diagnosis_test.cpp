@@ -44,10 +44,15 @@ class DisplayDiagnosis : public testing::Test {
                        socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size())),
                   0);
         if (listening) {
-            ASSERT_EQ(listen(fd, 1), 0);
+            ASSERT_EQ(listen(fd, 1), 0); // a backlog that fills: connecting must not wait
         }
     }
-    std::string Why(const std::string& display) { return WhyDisplayCannotOpen(display, folder_); }
+    // The servers that answer have two screens, except ":7", which lets nobody in.
+    std::string Why(const std::string& display) {
+        return WhyDisplayCannotOpen(display, folder_, [](const std::string& server) {
+            return server == ":7" || server == "unix:7" ? -1 : 2;
+        });
+    }
 
     std::string folder_;
     std::vector<int> sockets_;
@@ -68,9 +73,12 @@ TEST_F(DisplayDiagnosis, NamesTheDisplayAndWhatIsWrongWithIt) {
         {":77.1", "no X server runs on it (there is no "},
         {"unix:77", "no X server runs on it"},
         {":5", "nothing listens at "},
-        {":6", "its X server refused this program"},
-        {":6.0", "its X server refused this program"},
-        {":7", "its X server refused this program"},
+        {":6.2", "its X server has no screen 2 (it has 2 screens)"},
+        {"unix:6.9", "its X server has no screen 9"},
+        {":6.1", "runs and has that screen, but SDL could not use it"},
+        {":6.x", "it is not a display name"},
+        {":7", "its X server refused this program (not authorised"},
+        {"unix:7.0", "its X server refused this program"},
         {"otherhost:3", "no X server at otherhost accepted a connection on TCP port 6003"},
     };
     for (const auto& c : cases) {
