@@ -99,16 +99,17 @@ wakeups() {
 }
 
 start_xvfb() {
-    local number=56
-    while [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]]; do number=$(( number + 1 )); done
-    display=:$number
-    taskset -c "$cpus" Xvfb "$display" -screen 0 "${1}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    # The server picks a free display number itself and writes it to fd 3.
+    : >"$work/display"
+    taskset -c "$cpus" Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset \
+        3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
-        DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
+        [[ -s $work/display ]] && DISPLAY=:$(head -1 "$work/display") xdpyinfo >/dev/null 2>&1 && break
         kill -0 "$xvfb_pid" 2>/dev/null || { echo "saver_cpu: Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 2; }
         sleep 0.1
     done
+    display=:$(head -1 "$work/display")
     DISPLAY=$display xsetroot -solid '#3a6ea5'
 }
 

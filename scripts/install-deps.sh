@@ -10,6 +10,8 @@ set -euo pipefail
 run_packages=(
     build-essential cmake ninja-build pkg-config
     libsdl2-dev libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libpng-dev
+    libpam0g-dev
+    libwayland-dev wayland-protocols libxkbcommon-dev
     fonts-dejavu-core
 )
 test_packages=(
@@ -19,7 +21,8 @@ test_packages=(
     xvfb xserver-xephyr xauth xdotool x11-apps x11-utils x11-xserver-utils imagemagick sox
     xfonts-75dpi xfonts-100dpi xfonts-base
     xss-lock man-db openbox lintian
-    sway swayidle swaybg grim wtype procps libwayland-dev wayland-protocols libxkbcommon-dev
+    pamtester passwd
+    sway swayidle swaybg grim wtype procps
 )
 case ${1:-test} in
 run) packages=("${run_packages[@]}") ;;

@@ -219,12 +219,22 @@ struct DisplayTarget {
     };
     Kind kind = Kind::Screen;
     unsigned long windowId = 0; // ForeignWindow
+    // The program runs as the screen saver itself (`/s`): on a Wayland compositor that
+    // offers overlay surfaces it covers the outputs natively instead of going through X11.
+    bool saverRun = false;
 };
 
-// Creates the backend named by ZANDORINE_BACKEND ("sdl" or "headless"), default sdl. The
-// headless backend has only a screen of its own and ignores other targets. When the
+// Creates the backend named by ZANDORINE_BACKEND: "x11" (or "sdl": SDL's windows, on X11 or
+// through SDL's own Wayland support), "wayland" (the native one) or "headless". Unset, a
+// saver run in a Wayland session ($WAYLAND_DISPLAY) takes the native Wayland backend when
+// the compositor offers overlay surfaces, and everything else the SDL one. The headless
+// backend has only a screen of its own and ignores other targets. When the
 // display cannot be opened, the result for the whole display is a backend that ends the
 // program at its first wait; for any other target it is null (the reason is on stderr).
 std::unique_ptr<Backend> createFromEnvironment(const DisplayTarget& target = {});
+
+// Whether a command line runs the screen saver itself: its first argument is /s or -s
+// (in either case), as a screen-saver host starts it.
+bool IsSaverRun(int argc, char** argv);
 
 } // namespace backend

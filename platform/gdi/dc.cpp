@@ -109,6 +109,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     gdi::Hold(previous, -1);
     ++o->selected;
     *slot = object;
+    if (o->kind == Kind::Pen) dc->state.penKnown = false;
     return previous;
 }
 
@@ -122,6 +123,7 @@ HPALETTE SelectPalette(HDC handle, HPALETTE palette, BOOL forceBackground) {
         gdi::Hold(previous, -1);
         ++o->selected;
         dc->state.palette = palette;
+        dc->state.penKnown = false;
     }
     return previous;
 }

@@ -35,7 +35,13 @@ template <typename DrawInMemory> void ServerDriver::followServer(DrawInMemory dr
 
 void ServerDriver::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip,
                         uint32_t rgb) {
-    const Rect visible = Intersect(clip, surface_.bounds());
+    // Lines come in runs of one clip; its visible part is worked out once per run.
+    if (!clipKnown_ || !SameRect(clip, clipAsked_)) {
+        clipAsked_ = clip;
+        clipVisible_ = Intersect(clip, surface_.bounds());
+        clipKnown_ = true;
+    }
+    const Rect visible = clipVisible_;
     if (visible.empty()) return;
     if (!Fits(x0) || !Fits(y0) || !Fits(x1) || !Fits(y1)) {
         // Beyond what the server takes: the platform draws it, after what came before.
@@ -51,6 +57,7 @@ void ServerDriver::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Re
 }
 
 void ServerDriver::flush() {
+    clipKnown_ = false; // the surface may change its size before the next line
     if (run_.empty()) return;
     // The run is taken out first: bringing memory up to date below flushes again.
     sending_.swap(run_);

@@ -47,6 +47,9 @@ class ServerDriver final : public Driver {
     std::vector<backend::LineSegment> sending_;
     uint32_t runRgb_ = 0;
     Rect runClip_{};
+    // The clip of the last line and what of it lies on the surface.
+    Rect clipAsked_{}, clipVisible_{};
+    bool clipKnown_ = false;
 };
 
 } // namespace gdi

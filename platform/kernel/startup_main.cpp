@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
         std::fputs(text->c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    backend::install(backend::createFromEnvironment());
+    backend::DisplayTarget target;
+    target.saverRun = backend::IsSaverRun(argc, argv);
+    backend::install(backend::createFromEnvironment(target));
     return kernel::StartModule(argc, argv);
 }

@@ -13,6 +13,7 @@ set -uo pipefail
 zandrin=${1:?usage: password_prompt_test.sh ZANDRIN BUILD_DIR}
 build=${2:?usage: password_prompt_test.sh ZANDRIN BUILD_DIR}
 source "$(dirname "$0")/xvfb_common.sh"
+source "$(dirname "$0")/prompt_common.sh"
 
 need_tools Xvfb xdpyinfo xdotool xwd convert
 [[ -x $zandrin ]] || fail "no program at $zandrin"
@@ -27,23 +28,6 @@ export SDL_AUDIODRIVER=dummy
 # "A46XgiM6" is the stored form of the password "password".
 printf '[ScreenSaver.Zandorine]\r\nClearScreen=1\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=A46XgiM6\r\n' \
     >"$xvfb_work/windir/CONTROL.INI"
-
-x() { DISPLAY=$xvfb_display "$@"; }
-
-# until_true SECONDS COMMAND...: polls the command every tenth of a second.
-until_true() {
-    local tenths=$(( $1 * 10 ))
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-# The windows captioned as the prompt and the notice are ("Zandorine"), on the screen.
-dialogs() { x xdotool search --onlyvisible --name '^Zandorine$' 2>/dev/null | wc -l; }
-dialogs_are() { [[ $(dialogs) == "$1" ]]; }
-saver_shown() { x xdotool search --onlyvisible --pid "$program_pid" >/dev/null 2>&1; }
 
 x xdotool mousemove 512 384
 # Started by a shortcut: its Ctrl and Alt are still down when the saver window appears.

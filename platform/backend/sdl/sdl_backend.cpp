@@ -14,6 +14,7 @@
 #include "backend/sdl/hosted_window.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_keys.h"
+#include "backend/sdl/x11_compose.h"
 #include "backend/sdl/x11_error_trap.h"
 #include "backend/sdl/wait_set.h"
 #include "backend/sdl/x11_desktop_copy.h"
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -58,6 +60,10 @@ struct NativeWindow {
     // The desktop as it was when the saver window came, kept by the server: put back where
     // another program's window showed over the saver, which has nothing of its own there.
     std::unique_ptr<sdl::X11DesktopCopy> desktop;
+    // The copy is taken when the first line is drawn, while the window still shows the
+    // desktop, and never once a fill covered the whole window (Clear Screen): then no
+    // desktop shows anywhere and no copy is kept.
+    bool copyDesktop = false;
     bool mappedExposed = false; // the exposures of its first mapping are over
     Display* display = nullptr;
     // The window the host gave us (or the try-out window): the program's screen.
@@ -316,8 +322,7 @@ NativeWindowId SdlBackend::createWindow(const NativeWindowSpec& spec) {
         drawOnServer(native);
         if (native.drawing) {
             XSetWindowBackgroundPixmap(display, xwindow, None);
-            native.desktop =
-                std::make_unique<sdl::X11DesktopCopy>(display, xwindow, spec.width, spec.height);
+            native.copyDesktop = true;
         }
     }
 
@@ -710,7 +715,13 @@ NativeWindow* SdlBackend::drawable(NativeWindowId id) {
 bool SdlBackend::serverLines(NativeWindowId id, const LineSegment* lines, size_t count,
                              const PixelRect& clip, uint32_t rgb) {
     NativeWindow* native = drawable(id);
-    if (!native || !native->drawing->lines(lines, count, clip, rgb)) return false;
+    if (!native) return false;
+    if (native->copyDesktop) {
+        native->copyDesktop = false;
+        native->desktop = std::make_unique<sdl::X11DesktopCopy>(native->display, native->xwindow,
+                                                                native->width, native->height);
+    }
+    if (!native->drawing->lines(lines, count, clip, rgb)) return false;
     drawingPending_ = true;
     return true;
 }
@@ -718,6 +729,11 @@ bool SdlBackend::serverLines(NativeWindowId id, const LineSegment* lines, size_t
 bool SdlBackend::serverFill(NativeWindowId id, const PixelRect& rect, uint32_t rgb) {
     NativeWindow* native = drawable(id);
     if (!native || !native->drawing->fill(rect, rgb)) return false;
+    if (rect.x <= 0 && rect.y <= 0 && rect.x + rect.width >= native->width &&
+        rect.y + rect.height >= native->height) {
+        native->copyDesktop = false;
+        native->desktop.reset();
+    }
     drawingPending_ = true;
     return true;
 }
@@ -728,15 +744,16 @@ bool SdlBackend::serverFill(NativeWindowId id, const PixelRect& rect, uint32_t r
 void SdlBackend::restoreDesktop(const XEvent& event) {
     if (event.type != Expose) return;
     for (auto& [id, native] : windows_) {
-        if (!native.desktop || native.xwindow != event.xexpose.window) continue;
+        if (!native.drawing || native.xwindow != event.xexpose.window) continue;
         // The window's first exposure shows the desktop anyway, and what the platform drew
         // before it was seen must stay.
         if (!native.mappedExposed) {
             native.mappedExposed = event.xexpose.count == 0;
             continue;
         }
-        native.desktop->restore(event.xexpose.x, event.xexpose.y, event.xexpose.width,
-                                event.xexpose.height);
+        if (native.desktop)
+            native.desktop->restore(event.xexpose.x, event.xexpose.y, event.xexpose.width,
+                                    event.xexpose.height);
     }
 }
 
@@ -1029,6 +1046,14 @@ std::unique_ptr<Backend> createSdlBackend(const DisplayTarget& target) {
     // it closes the display, which is when the errors of its last requests arrive (a wake-up
     // message to a window that its host has destroyed in the meantime).
     sdl::InstallLenientErrorHandler();
+    // The screen's own connection comes first: it tells whether SDL's input method needs
+    // the keyboard's compose table.
+    const bool wantsX11 = chosen && *chosen ? std::strcmp(chosen, "x11") == 0
+                                            : std::getenv("DISPLAY") && *std::getenv("DISPLAY");
+    std::unique_ptr<sdl::X11Screen> screen;
+    if (wantsX11) screen = sdl::X11Screen::Open();
+    std::optional<sdl::ComposeTableSkipped> compose;
+    compose.emplace(screen ? screen->display() : nullptr);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         // SDL says only "x11 not available": name the display and find out why.
         const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -1039,7 +1064,9 @@ std::unique_ptr<Backend> createSdlBackend(const DisplayTarget& target) {
             std::fprintf(stderr, "zandorine: cannot open the display (%s)\n", SDL_GetError());
         return nullptr;
     }
+    compose.reset();
     const bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+    if (!x11) screen.reset();
     if (x11) sdl::InstallLenientErrorHandler();
     sdl::HostedWindow hosted;
     if (target.kind != DisplayTarget::Kind::Screen) {
@@ -1054,8 +1081,7 @@ std::unique_ptr<Backend> createSdlBackend(const DisplayTarget& target) {
             return nullptr;
         }
     }
-    std::unique_ptr<sdl::X11Screen> screen;
-    if (x11) screen = sdl::X11Screen::Open();
+    if (x11 && !screen) screen = sdl::X11Screen::Open();
     const int scale = sdl::ChooseScale(std::getenv("ZANDORINE_SCALE"),
                                        screen ? sdl::XftDpiOf(screen->resources()) : 0);
     return std::make_unique<SdlBackend>(hosted, std::move(screen), scale);
