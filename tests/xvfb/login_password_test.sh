@@ -24,7 +24,13 @@ mkdir -p "$shots"
 
 login_password=Tr0mbone-42
 make_pam_user "$login_password"
-cp "$zandrin" "$pam_home/zandrin" && chmod 755 "$pam_home/zandrin"
+# The program where the test user can run it, with the guard of a protected saver beside it
+# when the build has one.
+for program in zandrin zandrin-guard; do
+    [[ -x $(dirname "$zandrin")/$program ]] || continue
+    cp "$(dirname "$zandrin")/$program" "$pam_home/$program" && chmod 755 "$pam_home/$program" ||
+        fail "could not copy $program"
+done
 if [[ -n ${LSAN_OPTIONS:-} ]]; then
     # The sanitizer's suppressions, where the test user can read them.
     supp=$(sed -n "s/\(^\|.*:\)suppressions=\([^:]*\).*/\2/p" <<<"$LSAN_OPTIONS")

@@ -22,6 +22,12 @@ pam_need_root() {
 
 pam_cleanup() {
     if [[ -n $pam_user ]] && id "$pam_user" >/dev/null 2>&1; then
+        # What the test started as the user and is still there (a saver whose guard was
+        # killed): a user with a running process cannot be removed.
+        local pids
+        pids=$(pgrep -U "$pam_user")
+        # shellcheck disable=SC2086 # one pid per word
+        [[ -n $pids ]] && kill -9 $pids 2>/dev/null && sleep 0.2
         userdel "$pam_user" 2>/dev/null || echo "could not remove the test user $pam_user" >&2
     fi
 }
