@@ -1,5 +1,6 @@
 #include "kernel/startup.h"
 
+#include "backend/backend.h"
 #include "kernel/display_identity.h"
 #include "kernel/instance_lock.h"
 #include "kernel/prev_instance.h"
@@ -54,16 +55,20 @@ int RunModule(const std::string& commandLine, InstanceRole role) {
     // to it or read its memory.
     prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     std::string module = RunningModuleName();
+    // Without a display the module ends at its first wait having shown nothing, so it
+    // only looks for another instance (to say that one runs) and makes no lock file for
+    // a display that is not there.
+    const bool displayMissing = backend::installed() && backend::current().displayMissing();
     std::optional<InstanceLock> lock;
     std::optional<InstanceLock> saverLock;
     bool other = false;
     if (role != InstanceRole::GuardedSaver) {
-        lock.emplace(module, CurrentDesktopName());
+        lock.emplace(module, CurrentDesktopName(), std::string(), displayMissing);
         SetPrevInstance(lock->OtherInstanceRunning(), lock->Refused(), module, lock->Description());
         other = lock->OtherInstanceRunning();
     }
     if (role == InstanceRole::Saver) {
-        saverLock.emplace(module, CurrentDesktopName(), kSaverLockKind);
+        saverLock.emplace(module, CurrentDesktopName(), kSaverLockKind, displayMissing);
         if (!other && saverLock->OtherInstanceRunning())
             SetPrevInstance(true, saverLock->Refused(), module, saverLock->Description());
         other = other || saverLock->OtherInstanceRunning();
