@@ -23,7 +23,7 @@ TEST(InstanceLock, LookingOnlyMakesNothingAndKeepsNothing) {
     ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", runtime.c_str());
     ScopedEnvironment tmpdir("TMPDIR", temporary.c_str());
     {
-        InstanceLock look("ZANDRIN", "local:77", true);
+        InstanceLock look("ZANDRIN", "local:77", {}, true);
         EXPECT_FALSE(look.OtherInstanceRunning());
         EXPECT_FALSE(look.Refused());
     }
@@ -36,14 +36,14 @@ TEST(InstanceLock, LookingOnlyMakesNothingAndKeepsNothing) {
     auto running = std::make_unique<InstanceLock>("ZANDRIN", "local:77");
     ASSERT_FALSE(running->OtherInstanceRunning());
     {
-        InstanceLock look("ZANDRIN", "local:77", true);
+        InstanceLock look("ZANDRIN", "local:77", {}, true);
         EXPECT_TRUE(look.OtherInstanceRunning());
         EXPECT_FALSE(look.Refused());
     }
     running.reset();
     // The look took nothing with it: the next instance finds none, and a look while none
     // runs keeps none from starting.
-    InstanceLock look("ZANDRIN", "local:77", true);
+    InstanceLock look("ZANDRIN", "local:77", {}, true);
     EXPECT_FALSE(look.OtherInstanceRunning());
     InstanceLock next("ZANDRIN", "local:77");
     EXPECT_FALSE(next.OtherInstanceRunning());

@@ -30,6 +30,7 @@ usr/local/libexec/zandorine/zandrin-guard
 usr/local/share/applications/zandorine-setup.desktop
 usr/local/share/doc/zandorine/changelog.gz
 usr/local/share/doc/zandorine/copyright
+usr/local/share/lintian/overrides/zandorine
 usr/local/share/man/man1/zandrin.1.gz
 usr/local/share/man/man6/zandorine.6.gz
 usr/local/share/xscreensaver/config/zandorine.xml
