@@ -123,6 +123,13 @@ class WaylandBackend final : public Backend, public wayland::SeatSink {
     int screenWidth() override { return layout_.width; }
     int screenHeight() override { return layout_.height; }
     uint32_t nowMs() override { return MonotonicMs() - startMs_; }
+    // The outputs, in the screen's pixels.
+    std::vector<PixelRect> monitors() override {
+        std::vector<PixelRect> places;
+        for (auto& [name, output] : outputs_)
+            if (output->done && output->place.width > 0) places.push_back(output->place);
+        return places;
+    }
 
     NativeWindowId createWindow(const NativeWindowSpec& spec) override;
     void destroyWindow(NativeWindowId id) override;
@@ -197,7 +204,6 @@ class WaylandBackend final : public Backend, public wayland::SeatSink {
     std::vector<compose::Layer> layers() const;
     void holdInput();
     void releaseInput();
-    std::vector<sdl::ScaledPlace> scaledPlaces() const;
     void post(Event event) {
         event.timeMs = nowMs();
         queue_.push_back(std::move(event));
@@ -655,16 +661,6 @@ void WaylandBackend::damageScreen(const PixelRect& rect) {
     }
 }
 
-std::vector<sdl::ScaledPlace> WaylandBackend::scaledPlaces() const {
-    std::vector<sdl::ScaledPlace> places;
-    for (NativeWindowId id : stacking_) {
-        const Native& n = windows_.at(id);
-        if (n.scale <= 1 || !n.spec.visible) continue;
-        places.push_back({{n.spec.x, n.spec.y, n.spec.width, n.spec.height}, n.screenX, n.screenY});
-    }
-    return places;
-}
-
 NativeWindowId WaylandBackend::createWindow(const NativeWindowSpec& spec) {
     if (spec.width <= 0 || spec.height <= 0) return 0;
     const NativeWindowId id = nextId_++;
@@ -678,11 +674,8 @@ NativeWindowId WaylandBackend::createWindow(const NativeWindowSpec& spec) {
         n.spec.height = layout_.height;
     } else if (dialogScale_ > 1) {
         n.scale = dialogScale_;
-        const sdl::ScaledPlace place =
-            sdl::PlaceScaled({spec.x, spec.y, spec.width, spec.height}, n.scale, layout_.width,
-                             layout_.height, scaledPlaces());
-        n.screenX = place.screenX;
-        n.screenY = place.screenY;
+        wayland::PlaceDoubled({spec.x, spec.y, spec.width, spec.height}, n.scale, monitors(),
+                              n.screenX, n.screenY);
     }
     if (n.scale == 1) {
         n.screenX = n.spec.x;
@@ -732,11 +725,7 @@ void WaylandBackend::moveWindow(NativeWindowId id, int x, int y, int width, int 
     if (n->spec.visible) damageScreen(n->onScreen());
     if (n->scale > 1 && !n->spec.visible) {
         // Not seen yet (a dialog centred before it shows): placed as if made there.
-        std::vector<sdl::ScaledPlace> others = scaledPlaces();
-        const sdl::ScaledPlace place = sdl::PlaceScaled({x, y, width, height}, n->scale,
-                                                        layout_.width, layout_.height, others);
-        n->screenX = place.screenX;
-        n->screenY = place.screenY;
+        wayland::PlaceDoubled({x, y, width, height}, n->scale, monitors(), n->screenX, n->screenY);
     } else {
         // A doubled window that shows moves twice as far on the screen as the platform
         // moved it, so that it stays under the pointer that drags it.
