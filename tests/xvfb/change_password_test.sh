@@ -96,7 +96,7 @@ DISPLAY=$xvfb_display xdotool mousemove 512 384
 start_program saver "$zandrin" /s
 saver=
 for _ in $(seq 50); do
-    saver=$(DISPLAY=$xvfb_display xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | head -n 1)
+    saver=$(search_windows --onlyvisible --pid "$program_pid" | head -n 1)
     [[ -n $saver ]] && break
     running || fail "the saver ended before any input"
     sleep 0.1

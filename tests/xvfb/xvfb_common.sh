@@ -74,6 +74,14 @@ start_x_server() {
     fail "$* on $display_out did not answer"
 }
 
+# search_windows ARGS...: the ids of the windows that match, one a line, for xdotool
+# search's --onlyvisible, --name REGEX and --pid PID, on the test's display (or $DISPLAY
+# when given). Unlike xdotool it also looks inside the composite overlay window, where
+# the saver puts its windows. Needs $build, the build folder.
+search_windows() {
+    DISPLAY=${search_display:-$xvfb_display} "${build:?}/tests/x_rival" search "$@" 2>/dev/null
+}
+
 # Fills the root window with one colour (#RRGGBB) and checks that it took.
 set_desktop_colour() {
     local colour=$1
