@@ -44,15 +44,15 @@ trap cleanup EXIT
 
 cc -shared -fPIC -O2 -o "$work/first_line_shim.so" "$here/first_line_shim.c" -ldl -lX11
 
-number=56
-while [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]]; do number=$(( number + 1 )); done
-display=:$number
-Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+# The server picks a free display number itself and writes it to fd 3.
+: >"$work/display"
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
-    DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
+    [[ -s $work/display ]] && DISPLAY=:$(head -1 "$work/display") xdpyinfo >/dev/null 2>&1 && break
     sleep 0.1
 done
+display=:$(head -1 "$work/display")
 mkdir -p "$work/runtime"
 chmod 700 "$work/runtime"
 

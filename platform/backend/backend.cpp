@@ -3,6 +3,7 @@
 
 #include "backend/headless/headless_backend.h"
 #include "backend/sdl/sdl_backend.h"
+#include "backend/wayland/wayland_backend.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,20 +37,54 @@ bool installed() {
     return Slot() != nullptr;
 }
 
-std::unique_ptr<Backend> createFromEnvironment(const DisplayTarget& target) {
-    const char* name = std::getenv("ZANDORINE_BACKEND");
-    if (name && std::strcmp(name, "headless") == 0)
-        return std::make_unique<headless::HeadlessBackend>();
-    if (name && *name && std::strcmp(name, "sdl") != 0)
-        std::fprintf(stderr, "zandorine: unknown ZANDORINE_BACKEND \"%s\", using sdl\n", name);
-    if (auto sdl = createSdlBackend(target)) return sdl;
-    // A window to draw into that cannot be opened is the caller's failure to report.
-    if (target.kind != DisplayTarget::Kind::Screen) return nullptr;
-    // No display to run on (the SDL backend said why): a backend that ends the program at
-    // its first wait, so that it neither shows nor animates anything.
+namespace {
+
+bool Named(const char* name, const char* value) {
+    return name && std::strcmp(name, value) == 0;
+}
+
+// A backend that ends the program at its first wait, so that it neither shows nor
+// animates anything.
+std::unique_ptr<Backend> NoDisplay() {
     auto none = std::make_unique<headless::HeadlessBackend>();
     none->requestQuit();
     return none;
+}
+
+} // namespace
+
+bool IsSaverRun(int argc, char** argv) {
+    if (argc < 2 || !argv[1]) return false;
+    const char* a = argv[1];
+    return (a[0] == '/' || a[0] == '-') && (a[1] == 's' || a[1] == 'S') &&
+           (a[2] == '\0' || a[2] == ' ' || a[2] == ':');
+}
+
+std::unique_ptr<Backend> createFromEnvironment(const DisplayTarget& target) {
+    const char* name = std::getenv("ZANDORINE_BACKEND");
+    if (Named(name, "headless")) return std::make_unique<headless::HeadlessBackend>();
+    const bool screen = target.kind == DisplayTarget::Kind::Screen;
+    if (Named(name, "wayland")) {
+        std::string why = "the Wayland backend draws on the whole screen only";
+        if (screen)
+            if (auto native = createWaylandBackend(why)) return native;
+        // Asked for by name: nothing else is put in its place, and nothing shows.
+        std::fprintf(stderr, "zandorine: %s\n", why.c_str());
+        std::exit(1);
+    }
+    if (name && *name && !Named(name, "sdl") && !Named(name, "x11"))
+        std::fprintf(stderr, "zandorine: unknown ZANDORINE_BACKEND \"%s\", using x11\n", name);
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(name && *name) && screen && target.saverRun && wayland && *wayland) {
+        std::string why;
+        if (auto native = createWaylandBackend(why)) return native;
+        std::fprintf(stderr, "zandorine: %s; running through X11\n", why.c_str());
+    }
+    if (auto sdl = createSdlBackend(target)) return sdl;
+    // A window to draw into that cannot be opened is the caller's failure to report.
+    if (target.kind != DisplayTarget::Kind::Screen) return nullptr;
+    // No display to run on (the SDL backend said why).
+    return NoDisplay();
 }
 
 } // namespace backend

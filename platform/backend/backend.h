@@ -10,6 +10,7 @@
 // framebuffer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +28,11 @@ struct Framebuffer {
 
 struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A line between two points in window pixels; display servers take 16-bit coordinates.
+struct LineSegment {
+    int16_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
 using NativeWindowId = uint32_t; // 0 = none
@@ -140,15 +146,16 @@ class Backend {
         width = pixels.width;
         height = pixels.height;
     }
-    // A one-pixel solid line from (x0, y0) up to but not including (x1, y1) inside `clip`
-    // (window pixels), drawn by the server on the window. False when the backend cannot
-    // draw this line; the platform then draws and presents it itself.
-    virtual bool serverLine(NativeWindowId id, int x0, int y0, int x1, int y1,
-                            const PixelRect& clip, uint32_t rgb) {
-        (void)id, (void)x0, (void)y0, (void)x1, (void)y1, (void)clip, (void)rgb;
+    // One-pixel solid lines, each from (x0, y0) up to but not including (x1, y1), all in one
+    // colour inside `clip` (window pixels), drawn by the server on the window in their order.
+    // The platform hands over a run of lines of one colour and clip at a time. False when the
+    // backend cannot draw them; the platform then draws and presents them itself.
+    virtual bool serverLines(NativeWindowId id, const LineSegment* lines, size_t count,
+                             const PixelRect& clip, uint32_t rgb) {
+        (void)id, (void)lines, (void)count, (void)clip, (void)rgb;
         return false;
     }
-    // A solid rectangle (inside the window) drawn by the server; false as for serverLine.
+    // A solid rectangle (inside the window) drawn by the server; false as for serverLines.
     virtual bool serverFill(NativeWindowId id, const PixelRect& rect, uint32_t rgb) {
         (void)id, (void)rect, (void)rgb;
         return false;
@@ -208,12 +215,22 @@ struct DisplayTarget {
     };
     Kind kind = Kind::Screen;
     unsigned long windowId = 0; // ForeignWindow
+    // The program runs as the screen saver itself (`/s`): on a Wayland compositor that
+    // offers overlay surfaces it covers the outputs natively instead of going through X11.
+    bool saverRun = false;
 };
 
-// Creates the backend named by ZANDORINE_BACKEND ("sdl" or "headless"), default sdl. The
-// headless backend has only a screen of its own and ignores other targets. When the
+// Creates the backend named by ZANDORINE_BACKEND: "x11" (or "sdl": SDL's windows, on X11 or
+// through SDL's own Wayland support), "wayland" (the native one) or "headless". Unset, a
+// saver run in a Wayland session ($WAYLAND_DISPLAY) takes the native Wayland backend when
+// the compositor offers overlay surfaces, and everything else the SDL one. The headless
+// backend has only a screen of its own and ignores other targets. When the
 // display cannot be opened, the result for the whole display is a backend that ends the
 // program at its first wait; for any other target it is null (the reason is on stderr).
 std::unique_ptr<Backend> createFromEnvironment(const DisplayTarget& target = {});
+
+// Whether a command line runs the screen saver itself: its first argument is /s or -s
+// (in either case), as a screen-saver host starts it.
+bool IsSaverRun(int argc, char** argv);
 
 } // namespace backend

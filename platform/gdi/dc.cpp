@@ -49,6 +49,7 @@ HDC CreateDeviceContext(HWND hwnd, Surface* surface, int originX, int originY, c
 int DeleteDeviceContext(HDC handle) {
     DeviceContext* dc = FindDC(handle);
     if (!dc) return 0;
+    if (dc->surface) dc->surface->driver().flush(); // what it drew goes out with its end
     HoldAll(dc->state, -1);
     for (const DcState& saved : dc->saved)
         HoldAll(saved, -1);
@@ -108,6 +109,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     gdi::Hold(previous, -1);
     ++o->selected;
     *slot = object;
+    if (o->kind == Kind::Pen) dc->state.penKnown = false;
     return previous;
 }
 
@@ -121,6 +123,7 @@ HPALETTE SelectPalette(HDC handle, HPALETTE palette, BOOL forceBackground) {
         gdi::Hold(previous, -1);
         ++o->selected;
         dc->state.palette = palette;
+        dc->state.penKnown = false;
     }
     return previous;
 }

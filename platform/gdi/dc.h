@@ -25,6 +25,12 @@ struct DcState {
     int viewportX = 0, viewportY = 0; // SetViewportOrg, in device pixels from the origin
     Rect clip;                        // device pixels
     int currentX = 0, currentY = 0;   // logical
+    // The selected pen's device colour, found at its first line: a trail draws a few lines
+    // in each pen. Selecting a pen or a palette forgets it; a colour named by palette index
+    // is never kept, as the palette's entries may change.
+    bool penKnown = false;
+    bool penDraws = false; // false: a null pen, or no pen
+    uint32_t penRgb = 0;
 };
 
 struct DeviceContext {

@@ -22,11 +22,16 @@ bool BrushColour(const DeviceContext& dc, HBRUSH brush, uint32_t& rgb) {
 }
 
 // The pen's colour, or false when the pen draws nothing.
-bool PenColour(const DeviceContext& dc, uint32_t& rgb) {
-    const Object* o = Find(dc.state.pen, Kind::Pen);
-    if (!o || o->style == PS_NULL) return false;
-    rgb = DeviceColour(o->colour, dc.state.palette);
-    return true;
+bool PenColour(DeviceContext& dc, uint32_t& rgb) {
+    DcState& s = dc.state;
+    if (!s.penKnown) {
+        const Object* o = Find(s.pen, Kind::Pen);
+        s.penDraws = o && o->style != PS_NULL;
+        s.penRgb = s.penDraws ? DeviceColour(o->colour, s.palette) : 0;
+        s.penKnown = o && (o->colour >> 24) != 1;
+    }
+    rgb = s.penRgb;
+    return s.penDraws;
 }
 
 void FillLogical(DeviceContext& dc, int left, int top, int right, int bottom, uint32_t rgb) {

@@ -17,7 +17,8 @@ class Driver {
   public:
     virtual ~Driver() = default;
 
-    // A one-pixel solid line from (x0, y0) up to but not including (x1, y1).
+    // A one-pixel solid line from (x0, y0) up to but not including (x1, y1). A driver may
+    // gather lines and hand them on later, in their order, at the latest by flush().
     virtual void line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip,
                       uint32_t rgb) = 0;
     // Fills a rectangle that is already clipped.
@@ -32,6 +33,9 @@ class Driver {
     // pixels it marks non-zero. Icons are drawn this way.
     virtual void blit(int x, int y, const uint32_t* pixels, const uint8_t* opaque, int width,
                       int height, int pitch, const Rect& clip) = 0;
+    // Hands on what the driver gathered. Called when a DC is released, before presenting and
+    // before anything reads or replaces the surface's pixels.
+    virtual void flush() {}
 };
 
 } // namespace gdi

@@ -245,6 +245,46 @@ TEST_F(ServerDrawn, LinesAndFillsGoToTheServerOnlyUntilMemoryIsNeeded) {
     EXPECT_EQ(headless->readBacks(), 1);
 }
 
+// A tick of the saver: outlines in two pens of one colour, then the old ones painted over
+// in black. The server gets one run per colour, in the order drawn, by the time the DC is
+// released; a fill between lines ends a run.
+TEST_F(ServerDrawn, LinesOfOneColourGoOutAsOneRunInTheirOrder) {
+    const size_t before = headless->drawnLines().size();
+    const int runs = headless->lineRuns();
+    HDC dc = GetDC(window);
+    HPEN first = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    HPEN second = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    HPEN black = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(dc, first);
+    const POINT outline[] = {{10, 10}, {100, 20}, {90, 80}, {20, 70}, {10, 10}};
+    auto draw = [&](HPEN pen, int shift) {
+        SelectObject(dc, pen);
+        MoveTo(dc, outline[0].x + shift, outline[0].y);
+        for (int i = 1; i < 5; ++i)
+            LineTo(dc, outline[i].x + shift, outline[i].y);
+    };
+    draw(first, 0);
+    draw(second, 200);
+    draw(black, 5);
+    RECT box{300, 300, 310, 310};
+    FillRect(dc, &box, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    draw(black, 400);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    DeleteObject(first);
+    DeleteObject(second);
+    DeleteObject(black);
+
+    EXPECT_EQ(headless->lineRuns() - runs, 3) << "white, black, and black after the fill";
+    const auto& lines = headless->drawnLines();
+    ASSERT_EQ(lines.size() - before, 16u);
+    const int firstX[] = {10, 100, 90, 20, 210, 300, 290, 220, 15, 105, 95, 25, 410, 500, 490, 420};
+    for (size_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(lines[before + i].x0, firstX[i]) << "line " << i;
+        EXPECT_EQ(lines[before + i].rgb, i < 8 ? 0xFFFFFFu : 0u) << "line " << i;
+    }
+}
+
 TEST_F(ServerDrawn, ACoveringWindowKeepsMemoryUpToDateUntilTheExposureAfterIt) {
     HWND cover = CreateWindowEx(0, "Lines", "", WS_POPUP, 50, 20, 60, 40, 0, 0, 1, nullptr);
     ASSERT_TRUE(cover);

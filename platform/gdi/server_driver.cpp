@@ -15,6 +15,10 @@ bool Fits(int64_t v) {
     return v >= -32767 && v <= 32767;
 }
 
+bool SameRect(const Rect& a, const Rect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 } // namespace
 
 ServerDriver::ServerDriver(Surface& surface)
@@ -31,19 +35,49 @@ template <typename DrawInMemory> void ServerDriver::followServer(DrawInMemory dr
 
 void ServerDriver::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip,
                         uint32_t rgb) {
-    const Rect visible = Intersect(clip, surface_.bounds());
+    // Lines come in runs of one clip; its visible part is worked out once per run.
+    if (!clipKnown_ || !SameRect(clip, clipAsked_)) {
+        clipAsked_ = clip;
+        clipVisible_ = Intersect(clip, surface_.bounds());
+        clipKnown_ = true;
+    }
+    const Rect visible = clipVisible_;
     if (visible.empty()) return;
-    if (Fits(x0) && Fits(y0) && Fits(x1) && Fits(y1) &&
-        backend::current().serverLine(surface_.id(), int(x0), int(y0), int(x1), int(y1),
-                                      PixelRectOf(visible), rgb)) {
-        followServer([&] { memory_.drawLine(x0, y0, x1, y1, visible, rgb, false); });
+    if (!Fits(x0) || !Fits(y0) || !Fits(x1) || !Fits(y1)) {
+        // Beyond what the server takes: the platform draws it, after what came before.
+        flush();
+        surface_.makeCurrent();
+        memory_.drawLine(x0, y0, x1, y1, visible, rgb, true);
         return;
     }
-    surface_.makeCurrent();
-    memory_.drawLine(x0, y0, x1, y1, visible, rgb, true);
+    if (!run_.empty() && (rgb != runRgb_ || !SameRect(visible, runClip_))) flush();
+    runRgb_ = rgb;
+    runClip_ = visible;
+    run_.push_back(backend::LineSegment{int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1)});
+}
+
+void ServerDriver::flush() {
+    clipKnown_ = false; // the surface may change its size before the next line
+    if (run_.empty()) return;
+    // The run is taken out first: bringing memory up to date below flushes again.
+    sending_.swap(run_);
+    run_.clear();
+    if (backend::current().serverLines(surface_.id(), sending_.data(), sending_.size(),
+                                       PixelRectOf(runClip_), runRgb_)) {
+        followServer([&] {
+            for (const backend::LineSegment& l : sending_)
+                memory_.drawLine(l.x0, l.y0, l.x1, l.y1, runClip_, runRgb_, false);
+        });
+    } else {
+        surface_.makeCurrent();
+        for (const backend::LineSegment& l : sending_)
+            memory_.drawLine(l.x0, l.y0, l.x1, l.y1, runClip_, runRgb_, true);
+    }
+    sending_.clear();
 }
 
 void ServerDriver::fill(const Rect& rect, uint32_t rgb) {
+    flush();
     const Rect r = Intersect(rect, surface_.bounds());
     if (r.empty()) return;
     if (backend::current().serverFill(surface_.id(), PixelRectOf(r), rgb)) {
@@ -55,23 +89,27 @@ void ServerDriver::fill(const Rect& rect, uint32_t rgb) {
 }
 
 void ServerDriver::setPixel(int x, int y, uint32_t rgb) {
+    flush();
     surface_.makeCurrent();
     memory_.setPixel(x, y, rgb);
 }
 
 uint32_t ServerDriver::pixel(int x, int y) {
+    flush();
     surface_.makeCurrent();
     return memory_.pixel(x, y);
 }
 
 void ServerDriver::alphaMask(int x, int y, const uint8_t* alpha, int width, int height, int pitch,
                              uint32_t rgb, const Rect& clip) {
+    flush();
     surface_.makeCurrent();
     memory_.alphaMask(x, y, alpha, width, height, pitch, rgb, clip);
 }
 
 void ServerDriver::blit(int x, int y, const uint32_t* pixels, const uint8_t* opaque, int width,
                         int height, int pitch, const Rect& clip) {
+    flush();
     surface_.makeCurrent();
     memory_.blit(x, y, pixels, opaque, width, height, pitch, clip);
 }

@@ -2,10 +2,18 @@
 // out as drawing requests, and into the framebuffer only while the surface needs it up to
 // date. Everything else (text, icons, single pixels, reads) works on the framebuffer,
 // brought up to date from the screen first, and is presented as usual.
+//
+// Lines are gathered while they share a colour and a clip, and each such run goes to the
+// backend as one request: a tick of the saver is two runs (the new copies, the old ones
+// painted over), not 24 calls through the backend and the display library. A run ends at
+// the first line of another colour or clip, at any other drawing and at flush(), so the
+// server draws everything in the order the platform drew it.
 #pragma once
 
 #include "gdi/driver.h"
 #include "gdi/memory_driver.h"
+
+#include <vector>
 
 namespace gdi {
 
@@ -24,6 +32,7 @@ class ServerDriver final : public Driver {
                    uint32_t rgb, const Rect& clip) override;
     void blit(int x, int y, const uint32_t* pixels, const uint8_t* opaque, int width, int height,
               int pitch, const Rect& clip) override;
+    void flush() override;
 
   private:
     // After the server drew: into memory as well when the surface is mirrored, else
@@ -32,6 +41,15 @@ class ServerDriver final : public Driver {
 
     Surface& surface_;
     MemoryDriver memory_;
+    // The run of lines not yet handed on, with its colour and clip; `sending_` holds a run
+    // while it is handed on (its vector is reused, as is the run's).
+    std::vector<backend::LineSegment> run_;
+    std::vector<backend::LineSegment> sending_;
+    uint32_t runRgb_ = 0;
+    Rect runClip_{};
+    // The clip of the last line and what of it lies on the surface.
+    Rect clipAsked_{}, clipVisible_{};
+    bool clipKnown_ = false;
 };
 
 } // namespace gdi

@@ -97,6 +97,7 @@ class XvfbServerDrawing : public ::testing::Test {
 
     // What the server shows of the window, once everything sent has been drawn.
     std::vector<uint32_t> screen() {
+        surface_->driver().flush(); // as releasing a DC or presenting does
         Event event;
         current().waitEvent(event, current().nowMs()); // sends what was drawn
         XSync(display_, False);
@@ -143,6 +144,29 @@ TEST_F(XvfbServerDrawing, ShowsTheMemoryDriversPixelsOverTheDesktop) {
     reference_->fill(gdi::Rect{280, 200, 300, 230}, 0x00FFFF);
     EXPECT_FALSE(surface_->tiles().any()) << "drawn through presenting, not by the server";
     EXPECT_EQ(surface_->framebuffer().pixels, nullptr) << "memory made while nothing read it";
+    EXPECT_EQ(differences(screen()), 0);
+}
+
+// Lines go to the server in runs of one colour and clip. Where runs cross, the one drawn
+// later wins, as in memory: runs must reach the server whole and in their order.
+TEST_F(XvfbServerDrawing, RunsOfLinesKeepTheirOrderWhereTheyCross) {
+    struct Run {
+        uint32_t rgb;
+        int count;
+        gdi::Rect clip;
+    };
+    const gdi::Rect whole{0, 0, kWidth, kHeight}, part{40, 30, 260, 200};
+    const Run runs[] = {
+        {0xFFFFFF, 12, whole}, {0x000000, 12, whole}, {0xFF0000, 30, part},
+        {0xFFFFFF, 1, whole},  {0xFF0000, 20, whole}, {0x000000, 40, part},
+        {0x00FF00, 25, whole}, {0x00FF00, 25, part},  {0x0000FF, 300, whole},
+    };
+    std::srand(17);
+    for (const Run& run : runs)
+        for (int i = 0; i < run.count; ++i)
+            line({std::rand() % 360 - 20, std::rand() % 280 - 20, std::rand() % 360 - 20,
+                  std::rand() % 280 - 20},
+                 run.rgb, run.clip);
     EXPECT_EQ(differences(screen()), 0);
 }
 

@@ -17,6 +17,7 @@ Surface::Surface(backend::NativeWindowId id) : id_(id) {
 Surface::~Surface() = default;
 
 bool Surface::refresh() {
+    driver_->flush();
     auto& b = backend::current();
     if (!server_) {
         backend::Framebuffer old = framebuffer_;
@@ -49,12 +50,14 @@ bool Surface::refresh() {
 }
 
 void Surface::present() {
+    driver_->flush();
     if (!tiles_.any()) return;
     tiles_.collect(changed_);
     if (!changed_.empty()) backend::current().present(id_, changed_);
 }
 
 void Surface::makeCurrent() {
+    driver_->flush(); // what was drawn reaches the screen before it is read
     auto& b = backend::current();
     if (!framebuffer_.pixels) {
         framebuffer_ = b.framebuffer(id_);
@@ -80,6 +83,7 @@ void Surface::setCovered(bool covered) {
 }
 
 bool Surface::exposed() {
+    driver_->flush();
     if (server_ && (stale_ || !framebuffer_.pixels) && !kept_) return false;
     tiles_.markAll();
     if (releasePending_) {

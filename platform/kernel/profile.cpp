@@ -1,10 +1,13 @@
 // The settings-file operations of win16.h over real files.
 //
-// Each call reads the whole file, and each write replaces it atomically, so
-// several programs may share a file without a cache going stale.
+// A read takes the file's text from the cache of files last read while the file and its
+// folder are unchanged, and reads it whole again when anything changed; each write
+// replaces the file atomically. So several programs may share a file without a cache
+// going stale.
 #include "win16.h"
 
 #include "kernel/ansi_case.h"
+#include "kernel/profile_cache.h"
 #include "kernel/profile_text.h"
 #include "kernel/settings_directory.h"
 #include "kernel/settings_file.h"
@@ -12,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -73,15 +77,15 @@ void ReportUnreadable(const kernel::FileFailure& failure) {
 
 // The file's text, or nothing when the file is missing, unreadable or its name
 // denotes no settings file.
-std::optional<kernel::ProfileText> ReadProfile(LPCSTR file) {
+std::shared_ptr<const kernel::ProfileText> ReadProfile(LPCSTR file) {
     std::optional<kernel::SettingsName> name = kernel::ParseSettingsName(file);
-    if (!name) return std::nullopt;
-    std::string bytes;
+    if (!name) return nullptr;
+    kernel::ReadStatus status = kernel::ReadStatus::Missing;
     kernel::FileFailure failure;
-    kernel::ReadStatus status = kernel::ReadSettingsFile(name->folder, name->name, bytes, failure);
+    std::shared_ptr<const kernel::ProfileText> text =
+        kernel::ReadCachedSettingsFile(name->folder, name->name, status, failure);
     if (status == kernel::ReadStatus::Failed) ReportUnreadable(failure);
-    if (status != kernel::ReadStatus::Read) return std::nullopt;
-    return kernel::ProfileText(std::move(bytes));
+    return text;
 }
 
 // The decimal number at the start of the value (blanks before it are already
@@ -97,7 +101,7 @@ UINT LeadingNumber(std::string_view value) {
 }
 
 UINT ReadInt(LPCSTR section, LPCSTR key, UINT fallback, LPCSTR file) {
-    std::optional<kernel::ProfileText> profile = ReadProfile(file);
+    std::shared_ptr<const kernel::ProfileText> profile = ReadProfile(file);
     if (!profile) return fallback;
     std::optional<std::string_view> value = profile->Value(section, key);
     return value ? LeadingNumber(*value) : fallback;
@@ -105,7 +109,7 @@ UINT ReadInt(LPCSTR section, LPCSTR key, UINT fallback, LPCSTR file) {
 
 int ReadString(LPCSTR section, LPCSTR key, std::string_view fallback, LPSTR buffer, int bufferSize,
                LPCSTR file) {
-    std::optional<kernel::ProfileText> profile = ReadProfile(file);
+    std::shared_ptr<const kernel::ProfileText> profile = ReadProfile(file);
     if (!profile) return CopyCut(fallback, buffer, bufferSize);
     // A null section lists the sections, a null key the keys of the section.
     if (!section) return CopyList(profile->SectionNames(), buffer, bufferSize);
@@ -150,10 +154,10 @@ BOOL Write(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR file, kernel::FileFai
         bytes = profile.Bytes();
         return true;
     };
-    return kernel::EditSettingsFile(name->folder, name->name, edit, IsSecret(section, key, text),
-                                    failure)
-               ? TRUE
-               : FALSE;
+    const bool written = kernel::EditSettingsFile(name->folder, name->name, edit,
+                                                  IsSecret(section, key, text), failure);
+    kernel::ForgetCachedSettingsFiles();
+    return written ? TRUE : FALSE;
 }
 
 } // namespace

@@ -1,11 +1,20 @@
 #include "win16.h"
 
 #include "kernel/kernel_test_support.h"
+#include "kernel/profile_cache.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 using kernel_test::ReadBytes;
 using kernel_test::ScopedEnvironment;
@@ -157,6 +166,79 @@ TEST_F(ProfileTest, CasesFromTheTable) {
             EXPECT_EQ(ReadBytes(path), c.after);
             break;
         }
+    }
+}
+
+// Many reads of an unchanged file read it once; whatever another program does to the file
+// or its folder is seen at the next read.
+TEST_F(ProfileTest, AFileReadIsKeptUntilItOrItsFolderChanges) {
+    const std::string path = directory.path() + "/CONTROL.INI";
+    auto read = [] {
+        char buffer[16];
+        GetPrivateProfileString("s", "k", "none", buffer, sizeof buffer, "control.ini");
+        return std::string(buffer);
+    };
+    // Changes closer to a read than a timestamp's step are never kept; these are older.
+    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(60)); };
+    auto writeInPlaceKeepingTimes = [&](const std::string& bytes) {
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        WriteBytes(path, bytes);
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        const char* expected;
+        bool refused = false; // reads fail from then on, and a failure is not kept
+    };
+    const Change changes[] = {
+        {"rewritten in place, same size, times put back",
+         [&] { writeInPlaceKeepingTimes("[s]\nk=2\n"); }, "2"},
+        {"replaced by a rename",
+         [&] {
+             WriteBytes(path + ".new", "[s]\nk=3\n");
+             ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+         },
+         "3"},
+        {"its folder made writable by others", [&] { chmod(directory.path().c_str(), 0777); },
+         "none", true},
+        {"its folder its owner's alone again", [&] { chmod(directory.path().c_str(), 0700); }, "3"},
+        {"removed", [&] { unlink(path.c_str()); }, "none"},
+        {"made under another spelling",
+         [&] { WriteBytes(directory.path() + "/Control.ini", "[s]\nk=4\n"); }, "4"},
+    };
+    chmod(directory.path().c_str(), 0700);
+    WriteBytes(path, "[s]\nk=1\n");
+    std::string expected = "1";
+    bool refused = false;
+    testing::internal::CaptureStderr(); // the refusal is told there
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        settle();
+        EXPECT_EQ(read(), expected);
+        const uint64_t reads = kernel::SettingsFileReadsFromDisk();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(read(), expected);
+        if (!refused)
+            EXPECT_EQ(kernel::SettingsFileReadsFromDisk(), reads) << "read again though unchanged";
+        change.make();
+        EXPECT_EQ(read(), change.expected);
+        expected = change.expected;
+        refused = change.refused;
+    }
+    testing::internal::GetCapturedStderr();
+}
+
+// A write of this program is read back at once, whatever the cache held.
+TEST_F(ProfileTest, AWriteIsReadBackAtOnce) {
+    WriteBytes(directory.path() + "/CONTROL.INI", "[s]\nk=1\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(GetPrivateProfileInt("s", "k", 0, "control.ini"), 1u);
+    for (const char* value : {"2", "3", "40"}) {
+        ASSERT_TRUE(WritePrivateProfileString("s", "k", value, "control.ini"));
+        EXPECT_EQ(GetPrivateProfileInt("s", "k", 0, "control.ini"), UINT(std::stoi(value)));
     }
 }
 

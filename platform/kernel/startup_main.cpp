@@ -3,6 +3,8 @@
 #include "kernel/startup.h"
 
 int main(int argc, char** argv) {
-    backend::install(backend::createFromEnvironment());
+    backend::DisplayTarget target;
+    target.saverRun = backend::IsSaverRun(argc, argv);
+    backend::install(backend::createFromEnvironment(target));
     return kernel::StartModule(argc, argv);
 }

@@ -5,6 +5,8 @@
 # Each test calls xvfb_start DISPLAY WxH first; xvfb_cleanup runs on exit and ends
 # what was started (by process id).
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/image_colours.sh"
+
 xvfb_work=$(mktemp -d)
 xvfb_pid=
 program_pid=
@@ -102,25 +104,6 @@ set_desktop_colour() {
 screenshot() {
     DISPLAY=$xvfb_display xwd -root -silent >"$xvfb_work/shot.xwd" || fail "xwd failed"
     convert "xwd:$xvfb_work/shot.xwd" "png:$1" || fail "convert failed"
-}
-
-# Pixels per colour of an image, one "COUNT RRGGBB" line each.
-histogram() {
-    convert "$1" -format %c histogram:info:- |
-        awk '{ for (i = 1; i <= NF; ++i) if ($i ~ /^#[0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]/) { print $1 + 0, toupper(substr($i, 2, 6)); break } }'
-}
-
-# colour_share FILE #RRGGBB: the percentage (rounded down) of pixels of that colour.
-colour_share() {
-    local want=${2#\#}
-    histogram "$1" | awk -v want="${want^^}" '{ total += $1; if ($2 == want) n += $1 }
-        END { print (total ? int(100 * n / total) : 0) }'
-}
-
-# colour_count FILE #RRGGBB: the number of pixels of that colour.
-colour_count() {
-    local want=${2#\#}
-    histogram "$1" | awk -v want="${want^^}" '$2 == want { n += $1 } END { print n + 0 }'
 }
 
 # start_program LOGNAME PROGRAM ARGS...: runs it on the test's display in the background.

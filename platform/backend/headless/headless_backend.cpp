@@ -160,11 +160,14 @@ bool HeadlessBackend::serverDraws(NativeWindowId id) {
     return options_.serverDrawing && n && n->info.spec.fullScreenTopmost;
 }
 
-bool HeadlessBackend::serverLine(NativeWindowId id, int x0, int y0, int x1, int y1,
-                                 const PixelRect& clip, uint32_t rgb) {
+bool HeadlessBackend::serverLines(NativeWindowId id, const LineSegment* lines, size_t count,
+                                  const PixelRect& clip, uint32_t rgb) {
     const Native* n = find(id);
     if (!serverDraws(id) || !n->info.spec.visible) return false;
-    lines_.push_back(LineRecord{id, x0, y0, x1, y1, clip, rgb});
+    for (size_t i = 0; i < count; ++i)
+        lines_.push_back(
+            LineRecord{id, lines[i].x0, lines[i].y0, lines[i].x1, lines[i].y1, clip, rgb});
+    ++lineRuns_;
     return true;
 }
 

@@ -52,14 +52,14 @@ struct Options {
     // The audio log keeps this many records, dropping the oldest (0: no limit).
     size_t audioLogLimit = 4096;
     // Stand in for a display server that draws lines and fills itself: full-screen topmost
-    // windows (the saver window) take serverLine and serverFill while shown, which are recorded
+    // windows (the saver window) take serverLines and serverFill while shown, which are recorded
     // (drawnLines, drawnFills) and not drawn; readBack is counted (readBacks) and leaves the
     // framebuffer as it is. Off: the platform draws everything into the framebuffer and presents
     // it.
     bool serverDrawing = false;
 };
 
-// A line handed to serverLine.
+// A line handed to serverLines (each line of a run is one record).
 struct LineRecord {
     NativeWindowId id = 0;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -109,8 +109,8 @@ class HeadlessBackend : public Backend {
     Framebuffer framebuffer(NativeWindowId id) override;
     void present(NativeWindowId id, const std::vector<PixelRect>& changed) override;
     bool serverDraws(NativeWindowId id) override;
-    bool serverLine(NativeWindowId id, int x0, int y0, int x1, int y1, const PixelRect& clip,
-                    uint32_t rgb) override;
+    bool serverLines(NativeWindowId id, const LineSegment* lines, size_t count,
+                     const PixelRect& clip, uint32_t rgb) override;
     bool serverFill(NativeWindowId id, const PixelRect& rect, uint32_t rgb) override;
     bool readBack(NativeWindowId id) override;
     bool waitEvent(Event& out, uint32_t deadlineMs) override;
@@ -170,6 +170,8 @@ class HeadlessBackend : public Backend {
     bool cursorVisible() const { return cursorVisible_; }
 
     const std::vector<LineRecord>& drawnLines() const { return lines_; }
+    // How many runs of lines serverLines was handed.
+    int lineRuns() const { return lineRuns_; }
     const std::vector<FillRecord>& drawnFills() const { return fills_; }
     int readBacks() const { return readBacks_; }
 
@@ -212,6 +214,7 @@ class HeadlessBackend : public Backend {
     int totalPresents_ = 0;
     std::deque<AudioRecord> audio_;
     std::vector<LineRecord> lines_;
+    int lineRuns_ = 0;
     std::vector<FillRecord> fills_;
     int readBacks_ = 0;
 };

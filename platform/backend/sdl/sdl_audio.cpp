@@ -12,9 +12,9 @@ namespace backend::sdl {
 
 namespace {
 
-// 256 frames at 44.1 kHz are under 6 ms: a bounce clip starts well within one tick.
-constexpr int kDeviceFrames = 256;
-constexpr int kPreferredRate = 44100;
+// 2048 frames at 22.05 kHz (the rate of the saver's clips) are 93 ms.
+constexpr int kDeviceFrames = 2048;
+constexpr int kPreferredRate = 22050;
 
 // Audio libraries print their complaints on stderr when there is no device (ALSA does
 // for a machine without a sound card). No device is not an error here, so stderr is
@@ -61,7 +61,7 @@ bool AudioOutput::open() {
     SDL_AudioSpec want{};
     want.freq = kPreferredRate;
     want.format = AUDIO_S16SYS;
-    want.channels = 2;
+    want.channels = 1; // the clips are mono
     want.samples = kDeviceFrames;
     want.callback = &AudioOutput::Fill;
     want.userdata = this;
@@ -85,7 +85,7 @@ uint32_t AudioOutput::closeWhenIdle(uint32_t nowMs) {
         return soundedMs_ + kSilenceBeforeClosingMs;
     SDL_CloseAudioDevice(device_);
     device_ = 0;
-    samples_.clear();
+    samples_.reset();
     position_ = 0;
     loop_ = false;
     return UINT32_MAX;
@@ -94,15 +94,60 @@ uint32_t AudioOutput::closeWhenIdle(uint32_t nowMs) {
 void AudioOutput::Fill(void* self, Uint8* stream, int length) {
     auto& out = *static_cast<AudioOutput*>(self);
     int written = 0;
-    while (written < length && out.position_ < out.samples_.size()) {
-        const size_t count =
-            std::min(static_cast<size_t>(length - written), out.samples_.size() - out.position_);
-        std::memcpy(stream + written, out.samples_.data() + out.position_, count);
+    const size_t size = out.samples_ ? out.samples_->size() : 0;
+    while (written < length && out.position_ < size) {
+        const size_t count = std::min(static_cast<size_t>(length - written), size - out.position_);
+        std::memcpy(stream + written, out.samples_->data() + out.position_, count);
         written += static_cast<int>(count);
         out.position_ += count;
-        if (out.position_ == out.samples_.size() && out.loop_) out.position_ = 0;
+        if (out.position_ == size && out.loop_) out.position_ = 0;
     }
     std::memset(stream + written, out.spec_.silence, static_cast<size_t>(length - written));
+}
+
+// The clip in the device's format: the one kept from an earlier play of the same clip, or
+// converted now and kept (in place of the clip played longest ago).
+AudioOutput::Samples AudioOutput::convert(const AudioClip& clip) {
+    if (spec_.freq != convertedFor_.freq || spec_.format != convertedFor_.format ||
+        spec_.channels != convertedFor_.channels) {
+        converted_.clear();
+        convertedFor_ = spec_;
+    }
+    // Whole sample frames only.
+    const size_t frameBytes = static_cast<size_t>(clip.channels) * (clip.bitsPerSample / 8);
+    const size_t length = clip.samples.size() / frameBytes * frameBytes;
+    if (length == 0) return nullptr;
+    for (auto it = converted_.begin(); it != converted_.end(); ++it) {
+        if (it->sampleRate != clip.sampleRate || it->channels != clip.channels ||
+            it->bitsPerSample != clip.bitsPerSample || it->source.size() != length ||
+            std::memcmp(it->source.data(), clip.samples.data(), length) != 0)
+            continue;
+        Samples samples = it->samples;
+        std::rotate(it, it + 1, converted_.end()); // the latest last
+        return samples;
+    }
+
+    const SDL_AudioFormat format = clip.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    SDL_AudioCVT cvt;
+    const int built = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(clip.channels),
+                                        clip.sampleRate, spec_.format, spec_.channels, spec_.freq);
+    if (built < 0) return nullptr;
+    auto samples = std::make_shared<std::vector<Uint8>>(length * static_cast<size_t>(cvt.len_mult));
+    std::memcpy(samples->data(), clip.samples.data(), length);
+    if (built > 0) {
+        cvt.buf = samples->data();
+        cvt.len = static_cast<int>(length);
+        if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
+        samples->resize(static_cast<size_t>(cvt.len_cvt));
+    } else {
+        samples->resize(length);
+    }
+    samples->shrink_to_fit();
+    if (converted_.size() == kKeptClips) converted_.erase(converted_.begin());
+    converted_.push_back(Converted{
+        clip.sampleRate, clip.channels, clip.bitsPerSample,
+        std::vector<uint8_t>(clip.samples.begin(), clip.samples.begin() + long(length)), samples});
+    return samples;
 }
 
 void AudioOutput::play(const AudioClip& clip) {
@@ -110,38 +155,20 @@ void AudioOutput::play(const AudioClip& clip) {
         return stop();
     if (clip.bitsPerSample != 8 && clip.bitsPerSample != 16) return stop();
     if (!open()) return;
-    const SDL_AudioFormat format = clip.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-    // Whole sample frames only.
-    const size_t frameBytes = static_cast<size_t>(clip.channels) * (clip.bitsPerSample / 8);
-    const size_t length = clip.samples.size() / frameBytes * frameBytes;
-    if (length == 0) return stop();
-
-    SDL_AudioCVT cvt;
-    const int built = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(clip.channels),
-                                        clip.sampleRate, spec_.format, spec_.channels, spec_.freq);
-    if (built < 0) return stop();
-    std::vector<Uint8> converted(length * static_cast<size_t>(cvt.len_mult));
-    std::memcpy(converted.data(), clip.samples.data(), length);
-    if (built > 0) {
-        cvt.buf = converted.data();
-        cvt.len = static_cast<int>(length);
-        if (SDL_ConvertAudio(&cvt) != 0) return stop();
-        converted.resize(static_cast<size_t>(cvt.len_cvt));
-    } else {
-        converted.resize(length);
-    }
+    Samples samples = convert(clip);
+    if (!samples) return stop();
 
     SDL_LockAudioDevice(device_);
-    samples_.swap(converted);
+    samples_.swap(samples);
     position_ = 0;
     loop_ = clip.loop;
     SDL_UnlockAudioDevice(device_);
-    // The old clip is freed here, outside the lock.
+    // The old clip is let go here, outside the lock.
 }
 
 void AudioOutput::stop() {
     if (!device_) return;
-    std::vector<Uint8> old;
+    Samples old;
     SDL_LockAudioDevice(device_);
     samples_.swap(old);
     position_ = 0;
@@ -152,7 +179,7 @@ void AudioOutput::stop() {
 bool AudioOutput::playing() {
     if (!device_) return false;
     SDL_LockAudioDevice(device_);
-    const bool sounding = position_ < samples_.size();
+    const bool sounding = samples_ && position_ < samples_->size();
     SDL_UnlockAudioDevice(device_);
     return sounding;
 }

@@ -1,13 +1,15 @@
 // Sound output through the default SDL audio device.
 //
-// The device is opened on the first clip, with a small buffer so that a clip is heard
-// within a few milliseconds of the request. Clips are converted to the device's format
-// when they start; the device's callback plays the current clip and then silence, or
-// starts it again when it loops. No device means silence: nothing is reported.
+// The device is opened on the first clip, at the rate of the saver's clips and with a
+// buffer of some 90 ms: every buffer wakes SDL's audio thread, silence or not, so a
+// larger one keeps that thread at about ten wake-ups a second while a clip still starts
+// within a few ticks of the animation. Each clip is converted to the device's format the
+// first time it plays and kept so, and played again from there; the device's callback
+// plays the current clip and then silence, or starts it again when it loops. No device
+// means silence: nothing is reported.
 //
-// An open device costs a wake-up of SDL's audio thread for every buffer (some 170 a
-// second), silence or not, so it is closed again once it has been silent for a second
-// and opened anew by the next clip.
+// The device is closed again once it has been silent for a second and opened anew by the
+// next clip.
 #pragma once
 
 #include "backend/backend.h"
@@ -15,6 +17,7 @@
 #include <SDL_audio.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace backend::sdl {
@@ -33,7 +36,21 @@ class AudioOutput {
     // clock of `nowMs`) by which it wants to be called again; UINT32_MAX while closed.
     uint32_t closeWhenIdle(uint32_t nowMs);
 
+    using Samples = std::shared_ptr<const std::vector<Uint8>>;
+    // The clip in the open device's format: kept from an earlier play of the same samples,
+    // or converted now (and kept in place of the one played longest ago). Null when it
+    // cannot be converted.
+    Samples convert(const AudioClip& clip);
+
   private:
+    // A clip as it came and as the device plays it.
+    struct Converted {
+        int sampleRate = 0, channels = 0, bitsPerSample = 0;
+        std::vector<uint8_t> source;
+        Samples samples;
+    };
+    static constexpr size_t kKeptClips = 8;
+
     bool open();
     static void Fill(void* self, Uint8* stream, int length);
 
@@ -42,8 +59,11 @@ class AudioOutput {
     bool subsystemStarted_ = false;
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec spec_{};
+    // The clips converted for the device's format (`convertedFor_`), latest last.
+    std::vector<Converted> converted_;
+    SDL_AudioSpec convertedFor_{};
     // Shared with the device's callback thread; changed only with the device locked.
-    std::vector<Uint8> samples_;
+    Samples samples_;
     size_t position_ = 0;
     bool loop_ = false;
 };

@@ -85,6 +85,38 @@ TEST_F(AudioOutputTest, ASilentDeviceClosesAndTheNextClipOpensItAgain) {
     EXPECT_TRUE(out.playing()) << "the next clip did not open the device again";
 }
 
+// Each clip is converted once and played from there; a clip of other samples, even of the
+// same length and format, is never taken for it.
+TEST_F(AudioOutputTest, EachClipIsConvertedOnceAndNotConfusedWithAnother) {
+    AudioOutput out;
+    out.play(Tone(8, 1));
+    const AudioClip first = Tone(8, 1);
+    AudioClip sameLength = first;
+    sameLength.samples[700] ^= 0x40;
+    AudioClip otherRate = first;
+    otherRate.sampleRate = 22050;
+    const AudioOutput::Samples kept = out.convert(first);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(out.convert(first), kept) << "converted again";
+    for (const AudioClip* other : {&sameLength, &otherRate}) {
+        const AudioOutput::Samples converted = out.convert(*other);
+        ASSERT_TRUE(converted);
+        EXPECT_NE(converted, kept);
+        EXPECT_EQ(out.convert(*other), converted);
+    }
+    EXPECT_NE(*out.convert(sameLength), *kept) << "other samples, other sound";
+    // Many other clips later the first one is converted anew, to the same sound.
+    for (int i = 0; i < 12; ++i) {
+        AudioClip another = first;
+        another.samples[i] ^= 0x10;
+        out.convert(another);
+    }
+    const AudioOutput::Samples again = out.convert(first);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, kept);
+    EXPECT_EQ(*again, *kept);
+}
+
 class NoAudioDeviceTest : public AudioOutputTest {
     const char* driver() override { return "no-such-driver"; }
 };

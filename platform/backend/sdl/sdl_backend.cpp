@@ -2,7 +2,7 @@
 // platform's framebuffer. On X11 that surface is a shared-memory image, so presenting
 // a few changed rectangles costs the X server a few small copies. The saver window's
 // lines and fills (and those of the window a host gives the hack) are drawn by the X
-// server itself (serverLine, serverFill); its surface is made only when the platform
+// server itself (serverLines, serverFill); its surface is made only when the platform
 // needs its pixels (readBack).
 #include "backend/sdl/sdl_backend.h"
 
@@ -14,6 +14,7 @@
 #include "backend/sdl/hosted_window.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_keys.h"
+#include "backend/sdl/x11_compose.h"
 #include "backend/sdl/x11_error_trap.h"
 #include "backend/sdl/wait_set.h"
 #include "backend/sdl/x11_desktop_copy.h"
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -58,6 +60,10 @@ struct NativeWindow {
     // The desktop as it was when the saver window came, kept by the server: put back where
     // another program's window showed over the saver, which has nothing of its own there.
     std::unique_ptr<sdl::X11DesktopCopy> desktop;
+    // The copy is taken when the first line is drawn, while the window still shows the
+    // desktop, and never once a fill covered the whole window (Clear Screen): then no
+    // desktop shows anywhere and no copy is kept.
+    bool copyDesktop = false;
     bool mappedExposed = false; // the exposures of its first mapping are over
     bool cleared = false;       // painted black all over: repairs paint black
     Display* display = nullptr;
@@ -116,8 +122,8 @@ class SdlBackend final : public Backend {
         return native && native->drawing;
     }
     void windowSize(NativeWindowId id, int& width, int& height) override;
-    bool serverLine(NativeWindowId id, int x0, int y0, int x1, int y1, const PixelRect& clip,
-                    uint32_t rgb) override;
+    bool serverLines(NativeWindowId id, const LineSegment* lines, size_t count,
+                     const PixelRect& clip, uint32_t rgb) override;
     bool serverFill(NativeWindowId id, const PixelRect& rect, uint32_t rgb) override;
     bool readBack(NativeWindowId id) override;
 
@@ -319,8 +325,7 @@ NativeWindowId SdlBackend::createWindow(const NativeWindowSpec& spec) {
         drawOnServer(native);
         if (native.drawing) {
             XSetWindowBackgroundPixmap(display, xwindow, None);
-            native.desktop =
-                std::make_unique<sdl::X11DesktopCopy>(display, xwindow, spec.width, spec.height);
+            native.copyDesktop = true;
         }
     }
 
@@ -770,10 +775,16 @@ NativeWindow* SdlBackend::drawable(NativeWindowId id) {
     return native && native->drawing && native->visible && native->scale == 1 ? native : nullptr;
 }
 
-bool SdlBackend::serverLine(NativeWindowId id, int x0, int y0, int x1, int y1,
-                            const PixelRect& clip, uint32_t rgb) {
+bool SdlBackend::serverLines(NativeWindowId id, const LineSegment* lines, size_t count,
+                             const PixelRect& clip, uint32_t rgb) {
     NativeWindow* native = drawable(id);
-    if (!native || !native->drawing->line(x0, y0, x1, y1, clip, rgb)) return false;
+    if (!native) return false;
+    if (native->copyDesktop) {
+        native->copyDesktop = false;
+        native->desktop = std::make_unique<sdl::X11DesktopCopy>(native->display, native->xwindow,
+                                                                native->width, native->height);
+    }
+    if (!native->drawing->lines(lines, count, clip, rgb)) return false;
     drawingPending_ = true;
     return true;
 }
@@ -781,19 +792,21 @@ bool SdlBackend::serverLine(NativeWindowId id, int x0, int y0, int x1, int y1,
 bool SdlBackend::serverFill(NativeWindowId id, const PixelRect& rect, uint32_t rgb) {
     NativeWindow* native = drawable(id);
     if (!native || !native->drawing->fill(rect, rgb)) return false;
+    if (rect.x <= 0 && rect.y <= 0 && rect.x + rect.width >= native->width &&
+        rect.y + rect.height >= native->height) {
+        native->copyDesktop = false;
+        native->desktop.reset();
+        if (rgb == 0) clearedAllOver(*native);
+    }
     drawingPending_ = true;
-    if (rgb == 0 && rect.x <= 0 && rect.y <= 0 && rect.x + rect.width >= native->width &&
-        rect.y + rect.height >= native->height)
-        clearedAllOver(*native);
     return true;
 }
 
-// A window painted black all over (the saver's cleared screen) shows nothing of the
-// desktop any more: no copy of it is kept, and the server paints what it repairs black.
+// A window painted black all over (the saver's cleared screen): what the server repairs
+// of it, after another client unmapped or reparented it say, it paints black too.
 void SdlBackend::clearedAllOver(NativeWindow& native) {
     if (native.cleared) return;
     native.cleared = true;
-    native.desktop.reset();
     XSetWindowBackground(native.display, native.xwindow,
                          BlackPixel(native.display, DefaultScreen(native.display)));
 }
@@ -804,15 +817,16 @@ void SdlBackend::clearedAllOver(NativeWindow& native) {
 void SdlBackend::restoreDesktop(const XEvent& event) {
     if (event.type != Expose) return;
     for (auto& [id, native] : windows_) {
-        if (!native.desktop || native.xwindow != event.xexpose.window) continue;
+        if (!native.drawing || native.xwindow != event.xexpose.window) continue;
         // The window's first exposure shows the desktop anyway, and what the platform drew
         // before it was seen must stay.
         if (!native.mappedExposed) {
             native.mappedExposed = event.xexpose.count == 0;
             continue;
         }
-        native.desktop->restore(event.xexpose.x, event.xexpose.y, event.xexpose.width,
-                                event.xexpose.height);
+        if (native.desktop)
+            native.desktop->restore(event.xexpose.x, event.xexpose.y, event.xexpose.width,
+                                    event.xexpose.height);
     }
 }
 
@@ -1116,11 +1130,21 @@ std::unique_ptr<Backend> createSdlBackend(const DisplayTarget& target) {
     // it closes the display, which is when the errors of its last requests arrive (a wake-up
     // message to a window that its host has destroyed in the meantime).
     sdl::InstallLenientErrorHandler();
+    // The screen's own connection comes first: it tells whether SDL's input method needs
+    // the keyboard's compose table.
+    const bool wantsX11 = chosen && *chosen ? std::strcmp(chosen, "x11") == 0
+                                            : std::getenv("DISPLAY") && *std::getenv("DISPLAY");
+    std::unique_ptr<sdl::X11Screen> screen;
+    if (wantsX11) screen = sdl::X11Screen::Open();
+    std::optional<sdl::ComposeTableSkipped> compose;
+    compose.emplace(screen ? screen->display() : nullptr);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "zandorine: cannot open the display (%s)\n", SDL_GetError());
         return nullptr;
     }
+    compose.reset();
     const bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+    if (!x11) screen.reset();
     if (x11) sdl::InstallLenientErrorHandler();
     sdl::HostedWindow hosted;
     if (target.kind != DisplayTarget::Kind::Screen) {
@@ -1135,8 +1159,7 @@ std::unique_ptr<Backend> createSdlBackend(const DisplayTarget& target) {
             return nullptr;
         }
     }
-    std::unique_ptr<sdl::X11Screen> screen;
-    if (x11) screen = sdl::X11Screen::Open();
+    if (x11 && !screen) screen = sdl::X11Screen::Open();
     const int scale = sdl::ChooseScale(std::getenv("ZANDORINE_SCALE"),
                                        screen ? sdl::XftDpiOf(screen->resources()) : 0);
     return std::make_unique<SdlBackend>(hosted, std::move(screen), scale);

@@ -1,14 +1,13 @@
 #include "backend/sdl/x11_desktop_copy.h"
 
-#include "backend/sdl/x11_error_trap.h"
-
 #include <algorithm>
 
 namespace backend::sdl {
 
 X11DesktopCopy::X11DesktopCopy(Display* display, ::Window window, int width, int height)
     : display_(display), window_(window), width_(width), height_(height) {
-    X11ErrorTrap trap(display); // a server short of memory gives no pixmap: nothing to restore
+    // Nothing waits for the server: a server short of memory gives no pixmap, and the
+    // copies from it then fail harmlessly (the process's error handler passes them).
     const ::Window root = DefaultRootWindow(display);
     pixmap_ = XCreatePixmap(display, root, unsigned(width), unsigned(height),
                             unsigned(DefaultDepth(display, DefaultScreen(display))));
@@ -17,12 +16,6 @@ X11DesktopCopy::X11DesktopCopy(Display* display, ::Window window, int width, int
     values.graphics_exposures = False;
     gc_ = XCreateGC(display, root, GCSubwindowMode | GCGraphicsExposures, &values);
     XCopyArea(display, root, pixmap_, gc_, 0, 0, unsigned(width), unsigned(height), 0, 0);
-    XSync(display, False);
-    if (trap.failed()) {
-        if (gc_) XFreeGC(display, gc_);
-        gc_ = nullptr;
-        pixmap_ = 0;
-    }
 }
 
 X11DesktopCopy::~X11DesktopCopy() {

@@ -7,7 +7,8 @@
 namespace backend::sdl {
 
 // The screen as it is now, in a pixmap of the X server's (nothing is read into the
-// program). Made before the saver window maps over it.
+// program, and nothing waits for the server). Made while the saver window shows the
+// desktop: before anything is drawn on it.
 class X11DesktopCopy {
   public:
     X11DesktopCopy(Display* display, ::Window window, int width, int height);

@@ -2,28 +2,32 @@
 
 #include <X11/Xutil.h>
 
+#include <cstddef>
+
 namespace backend::sdl {
 
 namespace {
 bool Fits(int v) {
     return v >= -32768 && v <= 32767;
 }
-} // namespace
 
-X11Drawing::X11Drawing(Display* display, ::Window window) : display_(display), window_(window) {
-    XGCValues values;
-    values.foreground = 0;
-    values.line_width = 0; // the server's thin lines
-    values.line_style = LineSolid;
-    values.cap_style = CapNotLast;
-    values.graphics_exposures = False;
-    gc_ = XCreateGC(display_, window_,
-                    GCForeground | GCLineWidth | GCLineStyle | GCCapStyle | GCGraphicsExposures,
-                    &values);
+bool SameRect(const PixelRect& a, const PixelRect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
+// The platform's segments go to Xlib as they are.
+static_assert(sizeof(LineSegment) == sizeof(XSegment));
+static_assert(offsetof(LineSegment, x0) == offsetof(XSegment, x1) &&
+              offsetof(LineSegment, y0) == offsetof(XSegment, y1) &&
+              offsetof(LineSegment, x1) == offsetof(XSegment, x2) &&
+              offsetof(LineSegment, y1) == offsetof(XSegment, y2));
+} // namespace
+
+X11Drawing::X11Drawing(Display* display, ::Window window) : display_(display), window_(window) {}
+
 X11Drawing::~X11Drawing() {
-    XFreeGC(display_, gc_);
+    for (Pen& p : pens_)
+        if (p.gc) XFreeGC(display_, p.gc);
 }
 
 bool X11Drawing::DirectColour(Display* display, ::Window window) {
@@ -37,29 +41,62 @@ bool X11Drawing::DirectColour(Display* display, ::Window window) {
            v->green_mask == 0xFF00 && v->blue_mask == 0xFF;
 }
 
-void X11Drawing::colour(uint32_t rgb) {
-    const unsigned long value = rgb & 0xFFFFFF; // a 24-bit TrueColor pixel value
-    if (value != colour_) {
-        XSetForeground(display_, gc_, value);
-        colour_ = value;
+X11Drawing::Pen& X11Drawing::pen(uint32_t rgb) {
+    const unsigned long pixel = rgb & 0xFFFFFF; // a 24-bit TrueColor pixel value
+    Pen* oldest = &pens_[0];
+    for (Pen& p : pens_) {
+        if (p.gc && p.pixel == pixel) {
+            p.used = ++draws_;
+            return p;
+        }
+        if (!p.gc || (oldest->gc && p.used < oldest->used)) oldest = &p;
     }
+    Pen& p = *oldest;
+    if (!p.gc) {
+        XGCValues values;
+        values.foreground = pixel;
+        values.line_width = 0; // the server's thin lines
+        values.line_style = LineSolid;
+        values.cap_style = CapNotLast;
+        values.graphics_exposures = False;
+        p.gc = XCreateGC(
+            display_, window_,
+            GCForeground | GCLineWidth | GCLineStyle | GCCapStyle | GCGraphicsExposures, &values);
+        p.clipped = false;
+    } else {
+        XSetForeground(display_, p.gc, pixel);
+    }
+    p.pixel = pixel;
+    p.used = ++draws_;
+    return p;
 }
 
-bool X11Drawing::line(int x0, int y0, int x1, int y1, const PixelRect& clip, uint32_t rgb) {
-    if (!Fits(x0) || !Fits(y0) || !Fits(x1) || !Fits(y1)) return false;
-    if (clip.width <= 0 || clip.height <= 0) return true; // nothing to draw
-    colour(rgb);
-    if (!clipSet_ || clip.x != clip_.x || clip.y != clip_.y || clip.width != clip_.width ||
-        clip.height != clip_.height) {
-        XRectangle rect{static_cast<short>(clip.x), static_cast<short>(clip.y),
-                        static_cast<unsigned short>(clip.width),
-                        static_cast<unsigned short>(clip.height)};
-        XSetClipRectangles(display_, gc_, 0, 0, &rect, 1, YXBanded);
-        clip_ = clip;
-        clipSet_ = true;
-    }
-    // Xlib gathers the lines of one colour and clip into one PolySegment request.
-    XDrawLine(display_, window_, gc_, x0, y0, x1, y1);
+void X11Drawing::clipTo(Pen& p, const PixelRect& clip) {
+    if (p.clipped && SameRect(clip, p.clip)) return;
+    XRectangle rect{static_cast<short>(clip.x), static_cast<short>(clip.y),
+                    static_cast<unsigned short>(clip.width),
+                    static_cast<unsigned short>(clip.height)};
+    XSetClipRectangles(display_, p.gc, 0, 0, &rect, 1, YXBanded);
+    p.clip = clip;
+    p.clipped = true;
+}
+
+void X11Drawing::unclip(Pen& p) {
+    if (!p.clipped) return;
+    XSetClipMask(display_, p.gc, None);
+    p.clipped = false;
+}
+
+bool X11Drawing::lines(const LineSegment* lines, size_t count, const PixelRect& clip,
+                       uint32_t rgb) {
+    if (!Fits(clip.x) || !Fits(clip.y) || clip.width > 65535 || clip.height > 65535) return false;
+    if (count == 0 || clip.width <= 0 || clip.height <= 0) return true; // nothing to draw
+    Pen& p = pen(rgb);
+    clipTo(p, clip);
+    // Xlib splits a run longer than a request may be.
+    XDrawSegments(display_, window_, p.gc,
+                  const_cast<XSegment*>(reinterpret_cast<const XSegment*>(lines)),
+                  static_cast<int>(count));
     pending_ = true;
     return true;
 }
@@ -67,12 +104,9 @@ bool X11Drawing::line(int x0, int y0, int x1, int y1, const PixelRect& clip, uin
 bool X11Drawing::fill(const PixelRect& rect, uint32_t rgb) {
     if (!Fits(rect.x) || !Fits(rect.y) || rect.width > 65535 || rect.height > 65535) return false;
     if (rect.width <= 0 || rect.height <= 0) return true;
-    colour(rgb);
-    if (clipSet_) { // the rectangle is already clipped
-        XSetClipMask(display_, gc_, None);
-        clipSet_ = false;
-    }
-    XFillRectangle(display_, window_, gc_, rect.x, rect.y, static_cast<unsigned>(rect.width),
+    Pen& p = pen(rgb);
+    unclip(p); // the rectangle is already clipped
+    XFillRectangle(display_, window_, p.gc, rect.x, rect.y, static_cast<unsigned>(rect.width),
                    static_cast<unsigned>(rect.height));
     pending_ = true;
     return true;

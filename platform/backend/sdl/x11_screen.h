@@ -26,6 +26,7 @@ class X11Screen {
     bool pointer(int& x, int& y);
     // The server's resource database as a text ("Xft.dpi:\t192\n..."), empty when none.
     std::string resources();
+    Display* display() const { return display_; }
 
   private:
     Display* display_;
