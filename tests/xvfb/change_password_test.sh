@@ -30,7 +30,7 @@ export ZANDORINE_WINDIR=$xvfb_work/windir
 window_named() {
     local found
     for _ in $(seq 50); do
-        found=$(DISPLAY=$xvfb_display xdotool search --name "^$1\$" 2>/dev/null |
+        found=$(search_windows --name "^$1\$" |
             grep -vx "${2:-none}" | tail -n 1)
         [[ -n $found ]] && { echo "$found"; return; }
         sleep 0.1

@@ -19,6 +19,8 @@
 //                              overlay window, where xdotool does not look; the name is
 //                              a part of the title, or all of it as ^TITLE$
 //   x_rival geometry ID        X=, Y=, WIDTH= and HEIGHT= lines (the place on the screen)
+//   x_rival children           the children of the root and of the composite overlay
+//                              window, one line each as xwininfo -children gives them
 //
 // Attacks on the saver window of the process PID (found among the root's children and in
 // the composite overlay window). Each says "done" once the server has carried it out;
@@ -420,14 +422,52 @@ int SendKeys(Display* display, ::Window saver, const std::string& text) {
     return 0;
 }
 
+// The composite overlay window, 0 where the server has none. Asking for it maps it, and
+// letting go of it unmaps (and ends) it again when no other client holds it: asking about
+// it then fails harmlessly.
+::Window OverlayWindow(Display* display) {
+    int event = 0, error = 0;
+    if (!XCompositeQueryExtension(display, &event, &error)) return 0;
+    const ::Window overlay = XCompositeGetOverlayWindow(display, DefaultRootWindow(display));
+    XCompositeReleaseOverlayWindow(display, DefaultRootWindow(display));
+    return overlay;
+}
+
 // Every window of the screen: the root's descendants and those of the overlay.
 std::vector<::Window> AllWindows(Display* display) {
     std::vector<::Window> all;
     Descend(display, DefaultRootWindow(display), all);
-    const ::Window overlay = XCompositeGetOverlayWindow(display, DefaultRootWindow(display));
-    if (overlay) Descend(display, overlay, all);
-    XCompositeReleaseOverlayWindow(display, DefaultRootWindow(display));
+    if (const ::Window overlay = OverlayWindow(display)) Descend(display, overlay, all);
     return all;
+}
+
+int Children(Display* display) {
+    for (::Window parent : {DefaultRootWindow(display), OverlayWindow(display)}) {
+        ::Window root = 0, up = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!parent || !XQueryTree(display, parent, &root, &up, &children, &count)) continue;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(display, children[i], &a)) continue;
+            char* title = nullptr;
+            XFetchName(display, children[i], &title);
+            XClassHint hint{};
+            XGetClassHint(display, children[i], &hint);
+            // As xwininfo gives it: an empty title is none.
+            const std::string name =
+                title && *title ? "\"" + std::string(title) + "\"" : "(has no name)";
+            std::printf("     0x%lx %s: (\"%s\" \"%s\")  %dx%d+%d+%d  +%d+%d\n", children[i],
+                        name.c_str(), hint.res_name ? hint.res_name : "",
+                        hint.res_class ? hint.res_class : "", a.width, a.height, a.x, a.y, a.x,
+                        a.y);
+            if (title) XFree(title);
+            if (hint.res_name) XFree(hint.res_name);
+            if (hint.res_class) XFree(hint.res_class);
+        }
+        if (children) XFree(children);
+    }
+    return 0;
 }
 
 int Search(Display* display, int argc, char** argv) {
@@ -502,6 +542,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "x_rival: no display\n");
         return 2;
     }
+    // A window may go between finding it and asking about it.
+    XSetErrorHandler(IgnoreErrors);
     const std::string command = argv[1];
     const int ms = argc > 2 ? std::atoi(argv[2]) : 1000;
     int result = 2;
@@ -515,6 +557,7 @@ int main(int argc, char** argv) {
     if (command == "raise-loop") result = RaiseLoop(display, ms, argc > 3 ? std::atoi(argv[3]) : 0);
     if (command == "overlay") result = Overlay(display, ms);
     if (command == "search") result = Search(display, argc, argv);
+    if (command == "children") result = Children(display);
     if (command == "geometry")
         result = Geometry(display, argc > 2 ? std::strtoul(argv[2], nullptr, 0) : 0);
     // The attacks on the saver window: argv[2] is the saver's process.
@@ -524,7 +567,6 @@ int main(int argc, char** argv) {
     const bool attack = command == "reparent" || command == "moveresize" ||
                         command == "unredirect" || command == "redirect" || command == "send-keys";
     if (attack) {
-        XSetErrorHandler(IgnoreErrors); // the saver may undo an attack before its next step
         const ::Window saver = FindSaver(display, pid);
         if (!saver) {
             std::printf("no saver window\n");
