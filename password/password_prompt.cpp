@@ -3,8 +3,7 @@
 #include "password/password.h"
 
 #include "host/host.h"
-#include "password/password_buffer.h"
-#include "password/password_scramble.h"
+#include "password/password_check.h"
 #include "resources/resource.h"
 #include "settings/settings.h"
 
@@ -22,6 +21,7 @@ BOOL CheckSaverPassword(HWND window) {
     if (GetPrivateProfileInt(SaverSectionName, SaverStrings.PWProtectedKeyName, 0,
                              SaverStrings.SettingsFileName) == 0)
         return 1;
+    ReadUseLoginPassword();
     dialogProc = MakeProcInstance((FARPROC)DLGGETPASSWORD, instance);
     if (!dialogProc) return 0;
     result = DialogBox(instance, MAKEINTRESOURCE(DLG_PASSWORD_PROMPT), window, (DLGPROC)dialogProc);
@@ -71,21 +71,10 @@ static void ShowInvalidPasswordNotice(HWND dialog) {
     PasswordNoticeOpen = FALSE;
 }
 
-// Compares the normalised form of the typed text with the stored password. Both buffers
-// are cleared before anything else happens.
-static BOOL CheckTypedPassword(HWND dialog) {
-    char typed[PASSWORD_BUFFER_SIZE];
-    char stored[PASSWORD_BUFFER_SIZE];
-    BOOL equal;
-
-    GetDlgItemText(dialog, IDC_PROMPT_PASSWORD_EDIT, typed, PASSWORD_BUFFER_SIZE);
-    GetPrivateProfileString(SaverStrings.PasswordSectionName, SaverStrings.PasswordKeyName, "",
-                            stored, PASSWORD_BUFFER_SIZE, SaverStrings.SettingsFileName);
-    NormalizePassword(typed);
-    equal = lstrcmpi(stored, typed) == 0;
-    ClearPasswordBuffer(typed, PASSWORD_BUFFER_SIZE);
-    ClearPasswordBuffer(stored, PASSWORD_BUFFER_SIZE);
-    if (equal) {
+// Tells the verdict of a check: the right password ends the prompt with 1; a wrong one
+// shows the notice and then ends the prompt with 0.
+static BOOL EndPasswordPrompt(HWND dialog, int verdict) {
+    if (verdict == PASSWORD_CHECK_RIGHT) {
         EndDialog(dialog, 1);
         return 1;
     }
@@ -94,6 +83,7 @@ static BOOL CheckTypedPassword(HWND dialog) {
 }
 
 BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    int verdict;
     (void)lParam;
     switch (message) {
     case WM_INITDIALOG:
@@ -106,9 +96,20 @@ BOOL DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam == 0 && !PasswordNoticeOpen) return 1;
         return 0;
     case WM_COMMAND:
-        if (wParam == IDOK) return CheckTypedPassword(dialog);
+        // While a typed password is checked the prompt takes no command.
+        if (PasswordCheckRunning) return 1;
+        if (wParam == IDOK) {
+            if (BeginPasswordCheck(dialog) == PASSWORD_CHECK_RIGHT)
+                return EndPasswordPrompt(dialog, PASSWORD_CHECK_RIGHT);
+            return 0;
+        }
         if (wParam == IDCANCEL) return RefusePassword(dialog);
         return 0;
+    case WM_TIMER:
+        verdict = ContinuePasswordCheck(dialog, wParam);
+        if (verdict == PASSWORD_CHECK_PENDING) return 0;
+        EndPasswordPrompt(dialog, verdict);
+        return 1;
     case WM_SYSCOMMAND:
         if (wParam == SC_NEXTWINDOW || wParam == SC_PREVWINDOW) return !PasswordNoticeOpen;
         if (wParam == SC_CLOSE || wParam == SC_TASKLIST || wParam == SC_HOTKEY) return 1;

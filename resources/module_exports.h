@@ -6,4 +6,5 @@
 #include "host/host_procedures.h"
 #include "password/change_password_dialog.h"
 #include "password/password.h"
+#include "password/password_check.h"
 #include "settings/setup_dialog.h"

@@ -5,7 +5,7 @@
 
 The platform's parts lie in this order, each using only the parts below it:
 
-    user -> gdi -> kernel -> backend        sound -> kernel, backend
+    user -> gdi -> kernel -> backend        sound -> kernel, backend        auth -> backend
 
 platform/testing (test support) stands above them all. Unit tests beside a part's code may
 also use the test support. The saver's folders include only win16.h, resources/resource.h
@@ -22,6 +22,7 @@ PLATFORM_BELOW = {
     "gdi": {"kernel", "backend"},
     "user": {"gdi", "kernel", "backend"},
     "sound": {"kernel", "backend"},
+    "auth": {"backend"},
     "testing": {"user", "gdi", "kernel", "backend", "sound"},
 }
 SAVER_FOLDERS = {"host", "animation", "settings", "password", "shared", "hack"}

@@ -8,6 +8,7 @@ set -euo pipefail
 run_packages=(
     build-essential cmake ninja-build pkg-config
     libsdl2-dev libx11-dev libxext-dev libxcomposite-dev libfreetype-dev libfontconfig-dev libpng-dev
+    libpam0g-dev
     libwayland-dev wayland-protocols libxkbcommon-dev
     fonts-dejavu-core
 )
@@ -19,7 +20,8 @@ test_packages=(
     imagemagick sox
     xfonts-75dpi xfonts-100dpi xfonts-base
     xss-lock man-db openbox
-    sway swayidle swaybg grim wtype procps libwayland-dev wayland-protocols libxkbcommon-dev
+    pamtester passwd
+    sway swayidle swaybg grim wtype procps
 )
 case ${1:-test} in
 run) packages=("${run_packages[@]}") ;;

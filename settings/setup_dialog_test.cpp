@@ -150,6 +150,20 @@ TEST(SetupDialog, FirstRunShowsTheDefaultsAndEnterWritesThem) {
     EXPECT_EQ(WrittenSettings(result), kFirstRunValues);
 }
 
+// The login-password switch has no control in the dialog: OK writes the nine keys beside
+// it and leaves it as it was.
+TEST(SetupDialog, OKKeepsTheLoginPasswordSwitchItDoesNotShow) {
+    SetupRun run;
+    run.ini = "[ScreenSaver.Zandorine]\r\nPWProtected=1\r\nUseLoginPassword=1\r\n";
+    run.steps = {[](support::Child& child, HWND) { child.backend.key(VK_RETURN); }};
+    support::RunResult result = RunSetup(run);
+    ASSERT_TRUE(result.ok(1)) << result.describe();
+    std::map<std::string, std::string> expected = kFirstRunValues;
+    expected["PWProtected"] = "1";
+    expected["UseLoginPassword"] = "1";
+    EXPECT_EQ(WrittenSettings(result), expected);
+}
+
 TEST(SetupDialog, StoredColoursSelectTheirRows) {
     SetupRun run;
     run.ini = "[ScreenSaver.Zandorine]\nColour1=0 0 0\nColour2=65535 65535 65535\n"

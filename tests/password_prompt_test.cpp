@@ -1,10 +1,12 @@
 // The password prompt on wake, driven through the whole module on the headless backend: who
 // may end a protected saver, the wrong-password notice, and everything the prompt refuses.
+#include "support/prompt_view.h"
 #include "support/saver_script.h"
 
 #include "host/host.h"
 #include "host/host_procedures.h"
 #include "password/password.h"
+#include "password/password_check.h"
 #include "password/password_scramble.h"
 #include "resources/resource.h"
 
@@ -22,7 +24,6 @@ namespace {
 using support::Child;
 using support::Step;
 
-constexpr int PasswordField = IDC_PROMPT_PASSWORD_EDIT;
 constexpr int IconControl = IDC_PROMPT_ICON;
 
 // The settings file of a protected saver (flag as given) with the password stored in its
@@ -39,29 +40,8 @@ std::string Settings(int protectedFlag, const char* password) {
     return text;
 }
 
-// The windows of the program on the screen with the prompt's caption: the prompt and, over
-// it, the notice.
-int DialogsShown(Child& child) {
-    int count = 0;
-    for (const auto& window : child.backend.windows())
-        if (window.spec.title == "Zandorine" && window.spec.visible) ++count;
-    return count;
-}
-
-// What has the activation: "saver", "prompt" (with the length of its field and whether the
-// field has the focus), "notice", or "other".
-std::string Active() {
-    HWND active = GetActiveWindow();
-    if (active == SaverWindow) return "saver";
-    if (!active) return "none";
-    if (HWND field = GetDlgItem(active, PasswordField)) {
-        char text[64];
-        int length = GetWindowText(field, text, sizeof text);
-        return "prompt " + std::to_string(length) + (GetFocus() == field ? " focused" : "");
-    }
-    if (GetDlgItem(active, IconControl)) return "notice";
-    return "other";
-}
+using support::Active;
+using support::DialogsShown;
 
 Step Report() {
     return [](Child& child) {
@@ -74,6 +54,10 @@ Step Key(int vk, unsigned modifiers = 0) {
 }
 Step Type(std::string text) {
     return [=](Child& child) { child.backend.text(text); };
+}
+// Lets the longest wait before a wrong password's notice pass.
+Step PassTheDelay() {
+    return [](Child& child) { child.backend.advanceClock(LONGEST_FAILURE_DELAY_MS); };
 }
 Step SendToActive(UINT message, WPARAM wParam) {
     return [=](Child& child) {
@@ -129,7 +113,8 @@ TEST(PasswordPrompt, WhoMayEndTheSaver) {
          {"ended 0"}},
         {"with nothing stored, typed text is refused with the notice",
          Settings(1, nullptr),
-         {Key(VK_SPACE), Type("x"), Key(VK_RETURN), Report(), Key(VK_RETURN), Report()},
+         {Key(VK_SPACE), Type("x"), Key(VK_RETURN), PassTheDelay(), Report(), Key(VK_RETURN),
+          Report()},
          {Notice, Saver, "kept running"}},
     });
 }
@@ -138,9 +123,9 @@ TEST(PasswordPrompt, WrongPasswordCancelAndAFreshPrompt) {
     RunCases({
         {"a wrong password: notice, OK, saver on, next key a fresh empty prompt",
          Settings(1, "secret"),
-         {Key(VK_SPACE), Type("secre"), Key(VK_RETURN), Report(), Key(VK_RETURN), Report(),
-          [](Child& child) { child.report("check " + std::to_string(WakeCheckActive)); }, Key('Q'),
-          Report(), Type("secret"), Key(VK_RETURN)},
+         {Key(VK_SPACE), Type("secre"), Key(VK_RETURN), PassTheDelay(), Report(), Key(VK_RETURN),
+          Report(), [](Child& child) { child.report("check " + std::to_string(WakeCheckActive)); },
+          Key('Q'), Report(), Type("secret"), Key(VK_RETURN)},
          {Notice, Saver, "check 0", Prompt, "ended 0"}},
         {"the character of the key that woke the saver does not land in the field",
          Settings(1, "secret"),
@@ -166,8 +151,8 @@ TEST(PasswordPrompt, WrongPasswordCancelAndAFreshPrompt) {
          {Saver, "kept running"}},
         {"the notice's system-menu Close and Esc end it too",
          Settings(1, "secret"),
-         {Key(VK_SPACE), Key(VK_RETURN), SendToActive(WM_SYSCOMMAND, SC_CLOSE), Report(),
-          Key(VK_SPACE), Key(VK_RETURN), Key(VK_ESCAPE), Report()},
+         {Key(VK_SPACE), Key(VK_RETURN), PassTheDelay(), SendToActive(WM_SYSCOMMAND, SC_CLOSE),
+          Report(), Key(VK_SPACE), Key(VK_RETURN), PassTheDelay(), Key(VK_ESCAPE), Report()},
          {"answer 0", Saver, Saver, "kept running"}},
         {"protection switched on in the file while running counts at the next wake",
          Settings(0, "secret"),
@@ -248,8 +233,8 @@ TEST(PasswordPrompt, RefusesEveryOtherWayOut) {
          {"wake 0 0", Prompt, "kept running"}},
         {"hundreds of typed characters keep 20, and the right password works after them",
          Settings(1, "secret"),
-         {Key(VK_SPACE), Type(std::string(300, 'x')), Report(), Key(VK_RETURN), Key(VK_RETURN),
-          Key(VK_SPACE), Type("secret"), Key(VK_RETURN)},
+         {Key(VK_SPACE), Type(std::string(300, 'x')), Report(), Key(VK_RETURN), PassTheDelay(),
+          Key(VK_RETURN), Key(VK_SPACE), Type("secret"), Key(VK_RETURN)},
          {"prompt 20 focused, dialogs 1, saver disabled", "ended 0"}},
         {"a twenty-character password",
          Settings(1, "abcdefghijklmnopqrst"),
@@ -279,6 +264,7 @@ TEST(PasswordPrompt, LooksAsTheDialogsSay) {
         },
         Type("x"),
         Key(VK_RETURN),
+        PassTheDelay(),
         [](Child& child) {
             HWND notice = GetActiveWindow();
             char caption[64];

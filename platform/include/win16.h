@@ -197,6 +197,9 @@ typedef struct tagCREATESTRUCT {
 #define WM_NCLBUTTONDOWN 0x00A1
 #define WM_NCLBUTTONUP 0x00A2
 #define WM_NCLBUTTONDBLCLK 0x00A3
+#define WM_NCMBUTTONDBLCLK 0x00A9
+#define WM_KEYFIRST 0x0100
+#define WM_KEYLAST 0x0108
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
@@ -214,6 +217,7 @@ typedef struct tagCREATESTRUCT {
 #define WM_MENUSELECT 0x011F
 #define WM_ENTERIDLE 0x0121
 #define WM_CTLCOLOR 0x0019
+#define WM_MOUSEFIRST 0x0200
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
@@ -224,6 +228,7 @@ typedef struct tagCREATESTRUCT {
 #define WM_MBUTTONDOWN 0x0207
 #define WM_MBUTTONUP 0x0208
 #define WM_MBUTTONDBLCLK 0x0209
+#define WM_MOUSELAST 0x0209
 #define WM_PARENTNOTIFY 0x0210
 #define MK_LBUTTON 0x0001
 #define MK_RBUTTON 0x0002
@@ -618,6 +623,21 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR f
  * skipped). Gives TRUE after a failed write; FALSE, with both texts empty, when the last write
  * succeeded or none was made. */
 BOOL GetProfileWriteError(LPSTR path, int pathSize, LPSTR reason, int reasonSize);
+
+/* This platform's own: the login password of the user who runs the program, checked through
+ * PAM (service "zandorine") on a thread of the platform's, so that the caller's message loop
+ * runs on meanwhile. StartLoginPasswordCheck takes the text (code page 1252, NUL-terminated)
+ * and overwrites all `size` bytes of the caller's buffer with zeros before it returns; the
+ * platform wipes its own copies once PAM is done with them. It gives FALSE when a check is
+ * still running or none could be started (the reason on stderr); the check then counts as
+ * refused. GetLoginPasswordCheck tells how the last check stands: LPC_PENDING while PAM
+ * works, then LPC_ACCEPTED or LPC_REFUSED. A check that PAM cannot make (no service file, a
+ * module's error) is refused, with its reason on stderr. */
+#define LPC_PENDING 0
+#define LPC_ACCEPTED 1
+#define LPC_REFUSED 2
+BOOL StartLoginPasswordCheck(LPSTR password, int size);
+int GetLoginPasswordCheck(void);
 
 int lstrlen(LPCSTR text);
 int lstrcmpi(LPCSTR a, LPCSTR b);

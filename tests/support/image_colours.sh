@@ -19,3 +19,12 @@ colour_count() {
     local want=${2#\#}
     histogram "$1" | awk -v want="${want^^}" '$2 == want { n += $1 } END { print n + 0 }'
 }
+
+# colours_count FILE #RRGGBB...: the number of pixels of any of those colours.
+colours_count() {
+    local file=$1 wanted= colour
+    shift
+    for colour in "$@"; do wanted+=" ${colour#\#}"; done
+    histogram "$file" | awk -v want="${wanted^^}" 'BEGIN { split(want, list, " "); for (i in list) w[list[i]] = 1 }
+        ($2 in w) { n += $1 } END { print n + 0 }'
+}

@@ -35,20 +35,31 @@ skip() {
     exit 77
 }
 
-sway_cleanup() {
+# sway_stop: ends the program under test, the helpers and sway (by process id), so that a
+# test can start another session.
+sway_stop() {
     if [[ -n $program_pid ]] && kill -0 "$program_pid" 2>/dev/null; then
         kill "$program_pid" 2>/dev/null
         for _ in $(seq 20); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
         kill -9 "$program_pid" 2>/dev/null
     fi
+    program_pid=
     local pid
     for pid in "${wl_clients[@]}"; do kill "$pid" 2>/dev/null; done
+    wl_clients=()
     if [[ -n $wl_sway_pid ]]; then
         kill "$wl_sway_pid" 2>/dev/null
         for _ in $(seq 30); do kill -0 "$wl_sway_pid" 2>/dev/null || break; sleep 0.1; done
         kill -9 "$wl_sway_pid" 2>/dev/null
         wait "$wl_sway_pid" 2>/dev/null
     fi
+    wl_sway_pid=
+    [[ -n ${wl_runtime:-} ]] && rm -rf "$wl_runtime"
+    unset WAYLAND_DISPLAY
+}
+
+sway_cleanup() {
+    sway_stop
     rm -rf "$wl_work"
 }
 wl_clients=()

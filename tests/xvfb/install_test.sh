@@ -3,12 +3,16 @@
 # the hack, the help file, both manual pages, the menu entry and the hack's XScreenSaver
 # description in place; both manual pages render; and the installed `zandrin /c` opens its
 # help from the installed help file with no environment variable to point it there; its
-# window shows the desktop its title and the program's icon.
+# window shows the desktop its title and the program's icon. The PAM service file goes to
+# /etc/pam.d under the prefix /usr and to PREFIX/etc/pam.d elsewhere, with a word on where
+# it belongs; as root, pamtester authenticates a user made for the run with the installed
+# file and its login password, and refuses a wrong one.
 #
 #   install_test.sh ZANDRIN BUILD_DIR
 set -uo pipefail
 build=${2:?usage: install_test.sh ZANDRIN BUILD_DIR}
 source "$(dirname "$0")/xvfb_common.sh"
+source "$(dirname "$0")/pam_common.sh"
 
 need_tools Xvfb xdpyinfo xdotool xwd convert man cmake xprop
 
@@ -16,6 +20,7 @@ stage=$xvfb_work/stage
 DESTDIR=$stage cmake --install "$build" --prefix /usr/local >"$xvfb_work/install.log" 2>&1 ||
     fail "cmake --install failed: $(cat "$xvfb_work/install.log")"
 expected="usr/local/bin/zandrin
+usr/local/etc/pam.d/zandorine
 usr/local/libexec/xscreensaver/zandorine
 usr/local/share/applications/zandorine-setup.desktop
 usr/local/share/man/man1/zandrin.1
@@ -28,6 +33,31 @@ $installed
 instead of
 $expected"
 echo "the install holds the $(wc -l <<<"$installed") files it should"
+grep -q 'The PAM service file belongs in /etc/pam.d/zandorine' "$xvfb_work/install.log" ||
+    fail "the install under /usr/local does not say where the PAM service file belongs"
+usr_stage=$xvfb_work/usr-stage
+DESTDIR=$usr_stage cmake --install "$build" --prefix /usr >"$xvfb_work/install-usr.log" 2>&1 ||
+    fail "cmake --install --prefix /usr failed: $(cat "$xvfb_work/install-usr.log")"
+cmp -s "$usr_stage/etc/pam.d/zandorine" "$stage/usr/local/etc/pam.d/zandorine" ||
+    fail "the install under /usr has no etc/pam.d/zandorine"
+echo "the PAM service file: /etc/pam.d/zandorine under /usr, PREFIX/etc/pam.d with a note elsewhere"
+
+# pamtester, as the user made for the run, with the installed file as /etc/pam.d/zandorine.
+if [[ $(id -u) == 0 ]]; then
+    need_tools pamtester useradd chpasswd unshare setpriv
+    make_pam_user 'Harbour-Lights-9'
+    pam_dir=$(pam_config pam.d "$stage/usr/local/etc/pam.d/zandorine")
+    pamtest() {
+        printf '%s\n' "$1" | as_pam_user "$pam_dir" pamtester zandorine "$pam_user" authenticate \
+            >"$xvfb_work/pamtester.log" 2>&1
+    }
+    (pamtest 'Harbour-Lights-9') ||
+        fail "pamtester did not authenticate with the login password: $(cat "$xvfb_work/pamtester.log")"
+    (pamtest 'harbour-lights-9') && fail "pamtester authenticated with a wrong password"
+    echo "pamtester: the installed service authenticates $pam_user with the login password, not another"
+else
+    echo "not root: the pamtester check of the PAM service file is left out"
+fi
 
 for page in man1/zandrin.1 man6/zandorine.6; do
     text=$(MANWIDTH=80 man --warnings -l "$stage/usr/local/share/man/$page" 2>"$xvfb_work/man.log")

@@ -13,6 +13,7 @@ set -uo pipefail
 zandrin=${1:?usage: password_prompt_test.sh ZANDRIN BUILD_DIR}
 build=${2:?usage: password_prompt_test.sh ZANDRIN BUILD_DIR}
 source "$(dirname "$0")/xvfb_common.sh"
+source "$(dirname "$0")/prompt_common.sh"
 
 need_tools Xvfb xdpyinfo xdotool xwd convert
 [[ -x $zandrin ]] || fail "no program at $zandrin"
@@ -28,23 +29,6 @@ export SDL_AUDIODRIVER=dummy
 printf '[ScreenSaver.Zandorine]\r\nClearScreen=1\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=A46XgiM6\r\n' \
     >"$xvfb_work/windir/CONTROL.INI"
 
-x() { DISPLAY=$xvfb_display "$@"; }
-
-# until_true SECONDS COMMAND...: polls the command every tenth of a second.
-until_true() {
-    local tenths=$(( $1 * 10 ))
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-# The windows captioned as the prompt and the notice are ("Zandorine"), on the screen.
-dialogs() { search_windows --onlyvisible --name '^Zandorine$' | wc -l; }
-dialogs_are() { [[ $(dialogs) == "$1" ]]; }
-saver_shown() { search_windows --onlyvisible --pid "$program_pid" >/dev/null; }
-
 x xdotool mousemove 512 384
 # Started by a shortcut: its Ctrl and Alt are still down when the saver window appears.
 x xdotool keydown ctrl+alt
@@ -55,13 +39,11 @@ x xdotool keyup ctrl+alt
 sleep 0.3
 dialogs_are 0 || fail "Ctrl and Alt held from before the saver started brought up the prompt"
 # The saver takes input once its window is up; a key then brings up the prompt.
-key_brings_prompt() { x xdotool key space; sleep 0.3; dialogs_are 1; }
 until_true 10 key_brings_prompt || fail "no prompt after a key"
 running || fail "the protected saver ended on a key"
 
 # The prompt stands in the middle of the screen, the saver around it.
-prompt=$(search_windows --onlyvisible --name '^Zandorine$' | head -n 1)
-read -r px py pw ph < <(x "$build/tests/x_rival" geometry "$prompt" |
+read -r px py pw ph < <(prompt_geometry |
     awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
 echo "prompt at $px,$py size ${pw}x$ph"
 (( ${px:-0} + pw / 2 >= 510 && px + pw / 2 <= 514 && py + ph / 2 >= 382 && py + ph / 2 <= 386 )) ||

@@ -27,17 +27,22 @@ int ByteOf(char32_t cp) {
     return -1;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+// Writes the UTF-8 form of a code point of the code page (at most three bytes) and gives
+// its length.
+size_t EncodeUtf8(char32_t cp, char* out) {
     if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        out[0] = static_cast<char>(cp);
+        return 1;
     }
+    if (cp < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (cp >> 6));
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    out[0] = static_cast<char>(0xE0 | (cp >> 12));
+    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
 }
 
 } // namespace
@@ -92,9 +97,27 @@ std::string Utf8ToAnsi(const std::string& utf8) {
 std::string AnsiToUtf8(const std::string& ansi) {
     std::string out;
     out.reserve(ansi.size());
+    char bytes[3];
     for (char c : ansi)
-        AppendUtf8(out, CodePointOf(static_cast<unsigned char>(c)));
+        out.append(bytes, EncodeUtf8(CodePointOf(static_cast<unsigned char>(c)), bytes));
     return out;
+}
+
+bool AnsiToUtf8(const char* ansi, char* out, size_t size) {
+    if (size == 0) return false;
+    size_t used = 0;
+    for (; *ansi; ++ansi) {
+        char bytes[3];
+        size_t length = EncodeUtf8(CodePointOf(static_cast<unsigned char>(*ansi)), bytes);
+        if (used + length >= size) {
+            out[used] = '\0';
+            return false;
+        }
+        for (size_t k = 0; k < length; ++k)
+            out[used++] = bytes[k];
+    }
+    out[used] = '\0';
+    return true;
 }
 
 } // namespace backend::sdl

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace backend::sdl {
 namespace {
 
@@ -42,6 +45,37 @@ TEST(AnsiText, EveryByteSurvivesTheRoundTrip) {
     EXPECT_EQ(AnsiToUtf8("\x80"), "\xE2\x82\xAC");
     EXPECT_EQ(AnsiToUtf8("Caf\xE9"), "Caf\xC3\xA9");
     EXPECT_EQ(Utf8ToAnsi(utf8), all);
+}
+
+TEST(AnsiText, IntoABufferLikeTheStringFormAndCutWhereItIsFull) {
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all += static_cast<char>(b);
+    char big[1024];
+    ASSERT_TRUE(AnsiToUtf8(all.c_str(), big, sizeof big));
+    EXPECT_EQ(std::string(big), AnsiToUtf8(all));
+
+    // "\x80" takes three bytes: in six bytes "a\x80" fits with its NUL, "a\x80\x80" does not,
+    // and no character is cut in half.
+    struct Cut {
+        const char* ansi;
+        size_t size;
+        bool fits;
+        const char* written;
+    };
+    const Cut cuts[] = {
+        {"a\x80", 5, true, "a\xE2\x82\xAC"},
+        {"a\x80", 4, false, "a"},
+        {"a\x80\x80", 6, false, "a\xE2\x82\xAC"},
+        {"", 1, true, ""},
+        {"x", 1, false, ""},
+    };
+    for (const Cut& c : cuts) {
+        char out[16];
+        std::fill(std::begin(out), std::end(out), '#');
+        EXPECT_EQ(AnsiToUtf8(c.ansi, out, c.size), c.fits) << c.ansi << " in " << c.size;
+        EXPECT_STREQ(out, c.written) << c.ansi << " in " << c.size;
+    }
 }
 
 } // namespace

@@ -1,0 +1,133 @@
+// The check of a typed password, the delay before a wrong one is told, and the filter
+// that drops input while the check runs.
+#include "password/password_check.h"
+
+#include "host/host.h"
+#include "password/password_buffer.h"
+#include "password/password_scramble.h"
+#include "resources/resource.h"
+#include "settings/settings.h"
+
+static const char UseLoginPasswordKeyName[] = "UseLoginPassword";
+
+BOOL UseLoginPassword;
+int PasswordFailures;
+BOOL PasswordCheckRunning;
+BOOL PasswordDelayOver;
+int PasswordVerdict;
+FARPROC PasswordFilterProc;
+HHOOK PrevPasswordFilter;
+
+void ReadUseLoginPassword(void) {
+    UseLoginPassword = GetPrivateProfileInt(SaverSectionName, UseLoginPasswordKeyName, 0,
+                                            SaverStrings.SettingsFileName) != 0;
+}
+
+UINT FailureDelay(int failures) {
+    UINT delay;
+
+    delay = FIRST_FAILURE_DELAY_MS;
+    while (failures > 1 && delay < LONGEST_FAILURE_DELAY_MS) {
+        delay *= 2;
+        failures--;
+    }
+    return delay < LONGEST_FAILURE_DELAY_MS ? delay : LONGEST_FAILURE_DELAY_MS;
+}
+
+// Compares the normalised form of the typed text with the stored password, without regard
+// to case.
+static int CompareStoredPassword(LPSTR typed) {
+    char stored[PASSWORD_BUFFER_SIZE];
+    BOOL equal;
+
+    GetPrivateProfileString(SaverStrings.PasswordSectionName, SaverStrings.PasswordKeyName, "",
+                            stored, PASSWORD_BUFFER_SIZE, SaverStrings.SettingsFileName);
+    NormalizePassword(typed);
+    equal = lstrcmpi(stored, typed) == 0;
+    ClearPasswordBuffer(stored, PASSWORD_BUFFER_SIZE);
+    return equal ? PASSWORD_CHECK_RIGHT : PASSWORD_CHECK_WRONG;
+}
+
+int BeginPasswordCheck(HWND dialog) {
+    char typed[PASSWORD_BUFFER_SIZE];
+    HINSTANCE instance;
+
+    GetDlgItemText(dialog, IDC_PROMPT_PASSWORD_EDIT, typed, PASSWORD_BUFFER_SIZE);
+    // The field lets go of the text at once; the check works on its own copy.
+    SetDlgItemText(dialog, IDC_PROMPT_PASSWORD_EDIT, "");
+    if (UseLoginPassword) {
+        // The platform takes the text and clears the buffer.
+        PasswordVerdict = StartLoginPasswordCheck(typed, PASSWORD_BUFFER_SIZE)
+                              ? PASSWORD_CHECK_PENDING
+                              : PASSWORD_CHECK_WRONG;
+    } else {
+        PasswordVerdict = CompareStoredPassword(typed);
+    }
+    ClearPasswordBuffer(typed, PASSWORD_BUFFER_SIZE);
+    if (PasswordVerdict == PASSWORD_CHECK_RIGHT) return PASSWORD_CHECK_RIGHT;
+
+    PasswordCheckRunning = TRUE;
+    PasswordDelayOver = FALSE;
+    instance = (HINSTANCE)GetWindowWord(dialog, GWW_HINSTANCE);
+    PasswordFilterProc = MakeProcInstance((FARPROC)PASSWORDINPUTFILTER, instance);
+    if (PasswordFilterProc)
+        PrevPasswordFilter = SetWindowsHook(WH_MSGFILTER, (HOOKPROC)PasswordFilterProc);
+    SetTimer(dialog, PASSWORD_DELAY_TIMER, FailureDelay(PasswordFailures + 1), NULL);
+    if (PasswordVerdict == PASSWORD_CHECK_PENDING)
+        SetTimer(dialog, PASSWORD_POLL_TIMER, PASSWORD_POLL_MS, NULL);
+    return PASSWORD_CHECK_PENDING;
+}
+
+// Ends the running check: its timers and the input filter go.
+static void EndPasswordCheck(HWND dialog) {
+    KillTimer(dialog, PASSWORD_DELAY_TIMER);
+    KillTimer(dialog, PASSWORD_POLL_TIMER);
+    if (PasswordFilterProc) {
+        UnhookWindowsHook(WH_MSGFILTER, (HOOKPROC)PasswordFilterProc);
+        FreeProcInstance(PasswordFilterProc);
+        PasswordFilterProc = NULL;
+    }
+    PasswordCheckRunning = FALSE;
+}
+
+int ContinuePasswordCheck(HWND dialog, WPARAM timerId) {
+    int state;
+
+    if (!PasswordCheckRunning) return PASSWORD_CHECK_PENDING;
+    if (timerId == PASSWORD_DELAY_TIMER) {
+        KillTimer(dialog, PASSWORD_DELAY_TIMER);
+        PasswordDelayOver = TRUE;
+    } else if (timerId == PASSWORD_POLL_TIMER) {
+        state = GetLoginPasswordCheck();
+        if (state != LPC_PENDING) {
+            KillTimer(dialog, PASSWORD_POLL_TIMER);
+            PasswordVerdict = state == LPC_ACCEPTED ? PASSWORD_CHECK_RIGHT : PASSWORD_CHECK_WRONG;
+        }
+    } else {
+        return PASSWORD_CHECK_PENDING;
+    }
+    // The right password ends the wait at once; a wrong one is told only after the delay.
+    if (PasswordVerdict == PASSWORD_CHECK_RIGHT) {
+        EndPasswordCheck(dialog);
+        return PASSWORD_CHECK_RIGHT;
+    }
+    if (PasswordVerdict == PASSWORD_CHECK_WRONG && PasswordDelayOver) {
+        EndPasswordCheck(dialog);
+        PasswordFailures++;
+        return PASSWORD_CHECK_WRONG;
+    }
+    return PASSWORD_CHECK_PENDING;
+}
+
+LRESULT PASSWORDINPUTFILTER(int code, WPARAM wParam, LPARAM lParam) {
+    const MSG* message;
+
+    if (code >= 0 && PasswordCheckRunning) {
+        message = (const MSG*)lParam;
+        if ((message->message >= WM_KEYFIRST && message->message <= WM_KEYLAST) ||
+            (message->message >= WM_MOUSEFIRST + 1 && message->message <= WM_MOUSELAST) ||
+            (message->message >= WM_NCLBUTTONDOWN && message->message <= WM_NCMBUTTONDBLCLK))
+            return 1;
+    }
+    return DefHookProc(code, wParam, lParam, &PrevPasswordFilter);
+}
