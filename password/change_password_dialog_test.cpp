@@ -400,7 +400,9 @@ TEST(ChangePasswordDialog, HelpAndF1OpenThePasswordTopicAndEveryLaterRunClosesIt
         },
         [viewerState](support::Child& child, Windows& w) {
             child.report("F1: " + viewerState());
-            ClickControl(child, w.change, IDCANCEL);
+            // The viewer lies over the dialog's Cancel button: Esc in the dialog is Cancel.
+            SetActiveWindow(w.change);
+            child.backend.key(VK_ESCAPE);
         },
         [viewer](support::Child& child, Windows& w) {
             child.report(std::string("Cancel: viewer ") + (IsWindow(*viewer) ? "open" : "closed") +

@@ -7,7 +7,8 @@
 set -euo pipefail
 run_packages=(
     build-essential cmake ninja-build pkg-config
-    libsdl2-dev libx11-dev libxext-dev libxcomposite-dev libfreetype-dev libfontconfig-dev libpng-dev
+    libsdl2-dev libx11-dev libxext-dev libxcomposite-dev libxrandr-dev libxinerama-dev
+    libfreetype-dev libfontconfig-dev libpng-dev
     libpam0g-dev
     libwayland-dev wayland-protocols libxkbcommon-dev
     fonts-dejavu-core

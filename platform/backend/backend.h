@@ -113,6 +113,9 @@ class Backend {
     virtual int screenWidth() = 0;
     virtual int screenHeight() = 0;
     virtual uint32_t nowMs() = 0; // milliseconds since start
+    // The monitors that the screen is made of, in the same coordinates, the primary one
+    // first; empty when the backend cannot tell (the screen is then one monitor).
+    virtual std::vector<PixelRect> monitors() { return {}; }
 
     // ---- native windows
     virtual NativeWindowId createWindow(const NativeWindowSpec& spec) = 0;

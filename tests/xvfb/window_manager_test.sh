@@ -4,8 +4,8 @@
 # both, undecorated and unmoved; a window that the window manager raises and focuses
 # does not show over the saver or its password prompt; the window manager's own key
 # bindings do not take the keyboard; the prompt, placed by the program in the middle of
-# the screen, and the wrong-password notice over it get typed keys and clicks, and the
-# right password ends the saver with 0.
+# the monitor that holds the pointer, and the wrong-password notice over it get typed keys
+# and clicks, and the right password ends the saver with 0.
 # The setup dialog of `zandrin /c` stays an ordinary window of the window manager.
 #
 #   window_manager_test.sh ZANDRIN BUILD_DIR
@@ -146,8 +146,11 @@ done
 [[ -n $prompt ]] || fail "no password prompt of its own on the root (framed by the window manager?)"
 ! managed "$prompt_window" || fail "the window manager manages the prompt"
 read -r pw ph px py <<<"${prompt//[x+]/ }"
-(( (px - (width - pw) / 2) ** 2 <= 1 && (py - (height - ph) / 2) ** 2 <= 1 )) ||
-    fail "the prompt is at $prompt, not in the middle of the screen"
+# In the middle of the monitor that holds the pointer (each is half the screen wide).
+eval "$(x xdotool getmouselocation --shell | grep -E '^(X|Y)=')"
+monitor_left=$(( X < width / 2 ? 0 : width / 2 ))
+(( (px - monitor_left - (width / 2 - pw) / 2) ** 2 <= 1 && (py - (height - ph) / 2) ** 2 <= 1 )) ||
+    fail "the prompt is at $prompt, not in the middle of the monitor at $monitor_left (pointer at $X,$Y)"
 for keys in super alt+Tab alt+F4 ctrl+Escape alt+F1 alt+F2; do
     x xdotool key "$keys"
     held || fail "after $keys the grabs are gone: $(rival grabs)"

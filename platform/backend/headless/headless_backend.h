@@ -57,6 +57,8 @@ struct Options {
     // framebuffer as it is. Off: the platform draws everything into the framebuffer and presents
     // it.
     bool serverDrawing = false;
+    // The monitors the screen is made of (monitors()); empty: one monitor, the screen.
+    std::vector<PixelRect> monitors;
 };
 
 // A line handed to serverLines (each line of a run is one record).
@@ -99,6 +101,7 @@ class HeadlessBackend : public Backend {
     int screenWidth() override;
     int screenHeight() override;
     uint32_t nowMs() override;
+    std::vector<PixelRect> monitors() override { return options_.monitors; }
     NativeWindowId createWindow(const NativeWindowSpec& spec) override;
     void destroyWindow(NativeWindowId id) override;
     void setWindowTitle(NativeWindowId id, const std::string& title) override;

@@ -75,6 +75,13 @@ ScaledPlace PlaceScaled(const PixelRect& logical, int scale, int screenWidth, in
     return place;
 }
 
+PixelRect ToPlatform(const PixelRect& onScreen, int scale) {
+    const int left = FloorDiv(onScreen.x, scale), top = FloorDiv(onScreen.y, scale);
+    const int right = FloorDiv(onScreen.x + onScreen.width, scale);
+    const int bottom = FloorDiv(onScreen.y + onScreen.height, scale);
+    return {left, top, right - left, bottom - top};
+}
+
 int ToLogical(int screen, int screenOrigin, int logicalOrigin, int scale) {
     return logicalOrigin + FloorDiv(screen - screenOrigin, scale);
 }

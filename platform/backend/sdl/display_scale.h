@@ -34,8 +34,14 @@ struct ScaledPlace {
 ScaledPlace PlaceScaled(const PixelRect& logical, int scale, int screenWidth, int screenHeight,
                         const std::vector<ScaledPlace>& others);
 
+// At scale s the X11 backend's coordinates are the screen's in units of s x s pixels: the
+// platform's screen is the X screen divided by s, and each of its windows (but the saver's,
+// which keeps the screen's own pixels) stands at s times its place, s times as large. A
+// rectangle of the screen (a monitor) in those coordinates: its edges rounded down.
+PixelRect ToPlatform(const PixelRect& onScreen, int scale);
+
 // Screen pixels to the platform's coordinates within a scaled window, rounded down, and
-// back.
+// back (with both origins 0: for the whole screen).
 int ToLogical(int screen, int screenOrigin, int logicalOrigin, int scale);
 int ToScreen(int logical, int logicalOrigin, int screenOrigin, int scale);
 

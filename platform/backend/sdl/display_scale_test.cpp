@@ -60,6 +60,27 @@ TEST(DisplayScale, ADoubledWindowKeepsItsCentreOrItsPlaceInItsOwnerAndStaysOnThe
     EXPECT_EQ(huge.screenY, 0);
 }
 
+TEST(DisplayScale, MonitorsInThePlatformsUnitsRoundTheirEdgesDown) {
+    const struct {
+        PixelRect screen;
+        int scale;
+        PixelRect platform;
+    } cases[] = {
+        {{1920, 0, 1920, 1080}, 2, {960, 0, 960, 540}},
+        {{0, 0, 3840, 2160}, 2, {0, 0, 1920, 1080}},
+        {{1921, 1, 1919, 1079}, 2, {960, 0, 960, 540}},   // odd edges: each rounded down
+        {{-1920, 0, 1920, 1080}, 2, {-960, 0, 960, 540}}, // left of the primary
+        {{1280, 0, 1920, 1080}, 1, {1280, 0, 1920, 1080}},
+    };
+    for (const auto& c : cases) {
+        const PixelRect r = ToPlatform(c.screen, c.scale);
+        EXPECT_EQ(r.x, c.platform.x) << c.screen.x << "," << c.screen.y;
+        EXPECT_EQ(r.y, c.platform.y) << c.screen.x << "," << c.screen.y;
+        EXPECT_EQ(r.width, c.platform.width) << c.screen.x << "," << c.screen.y;
+        EXPECT_EQ(r.height, c.platform.height) << c.screen.x << "," << c.screen.y;
+    }
+}
+
 TEST(DisplayScale, PointsMapBothWaysAndRoundDown) {
     EXPECT_EQ(ToLogical(1480 + 61, 1480, 1700, 2), 1730);
     EXPECT_EQ(ToLogical(1480 - 1, 1480, 1700, 2), 1699); // left of the window: still down

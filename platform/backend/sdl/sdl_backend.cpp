@@ -16,10 +16,12 @@
 #include "backend/sdl/sdl_keys.h"
 #include "backend/sdl/x11_compose.h"
 #include "backend/sdl/x11_error_trap.h"
+#include "backend/sdl/x11_gone_window.h"
 #include "backend/sdl/wait_set.h"
 #include "backend/sdl/x11_desktop_copy.h"
 #include "backend/sdl/x11_drawing.h"
 #include "backend/sdl/x11_instance_claim.h"
+#include "backend/sdl/x11_monitors.h"
 #include "backend/sdl/x11_screen.h"
 #include "backend/sdl/x11_screen_guard.h"
 #include "backend/sdl/x11_synthetic_input.h"
@@ -29,6 +31,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +81,7 @@ struct NativeWindow {
     int scale = 1;
     int x = 0, y = 0;
     int screenX = 0, screenY = 0;
+    bool gone = false; // another client destroyed its X window
 };
 
 class SdlBackend final : public Backend {
@@ -90,10 +94,16 @@ class SdlBackend final : public Backend {
     }
 
     ~SdlBackend() override {
+        // The program is ending: from here a SIGTERM ends it at once, whatever the closing
+        // of the display still waits for (SDL's handler would only queue a quit event that
+        // nothing reads any more).
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
         audio_.reset(); // stops the sound at once and closes the device
         guard_.reset();
         for (auto& [id, native] : windows_) {
             native.drawing.reset();
+            letGoIfGone(native);
             SDL_DestroyWindow(native.window);
         }
         windows_.clear();
@@ -101,8 +111,10 @@ class SdlBackend final : public Backend {
         SDL_Quit();
     }
 
-    int screenWidth() override { return screenBounds().w; }
-    int screenHeight() override { return screenBounds().h; }
+    // At scale s the platform's screen is the screen in units of s x s pixels.
+    int screenWidth() override { return screenBounds().w / scale_; }
+    int screenHeight() override { return screenBounds().h / scale_; }
+    std::vector<PixelRect> monitors() override;
     uint32_t nowMs() override { return SDL_GetTicks(); }
 
     NativeWindowId createWindow(const NativeWindowSpec& spec) override;
@@ -131,17 +143,11 @@ class SdlBackend final : public Backend {
     void cursorPos(int& x, int& y) override {
         x = y = 0;
         if (!screen_ || !screen_->pointer(x, y)) SDL_GetGlobalMouseState(&x, &y);
-        if (const NativeWindow* scaled = scaledAtScreen(x, y)) {
-            x = sdl::ToLogical(x, scaled->screenX, scaled->x, scaled->scale);
-            y = sdl::ToLogical(y, scaled->screenY, scaled->y, scaled->scale);
-        }
+        x = sdl::ToLogical(x, 0, 0, scale_);
+        y = sdl::ToLogical(y, 0, 0, scale_);
     }
     void setCursorPos(int x, int y) override {
-        if (const NativeWindow* scaled = scaledAtLogical(x, y)) {
-            x = sdl::ToScreen(x, scaled->x, scaled->screenX, scaled->scale);
-            y = sdl::ToScreen(y, scaled->y, scaled->screenY, scaled->scale);
-        }
-        SDL_WarpMouseGlobal(x, y);
+        SDL_WarpMouseGlobal(sdl::ToScreen(x, 0, 0, scale_), sdl::ToScreen(y, 0, 0, scale_));
     }
     void showCursor(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
     NativeWindowId activeWindow() override {
@@ -176,6 +182,8 @@ class SdlBackend final : public Backend {
     void updatePopups();
     void coverScreen(int width, int height);
     void focus(NativeWindow& native);
+    void letGoIfGone(NativeWindow& native);
+    bool noticeDestroyed(const XEvent& event, Event& out);
     void focusTopmostVisible();
     bool topmostVisible() const;
     void raiseInOrder(NativeWindowId id);
@@ -190,9 +198,6 @@ class SdlBackend final : public Backend {
     void fillFromDesktop(NativeWindowId id, int x, int y);
     bool translate(const SDL_Event& event, Event& out);
     NativeWindowId targetOf(uint32_t sdlWindowId) const;
-    std::vector<sdl::ScaledPlace> scaledPlaces() const;
-    const NativeWindow* scaledAtScreen(int x, int y) const;
-    const NativeWindow* scaledAtLogical(int x, int y) const;
     void presentScaled(NativeWindow& native, SDL_Surface* surface,
                        const std::vector<PixelRect>& changed);
 
@@ -220,7 +225,9 @@ class SdlBackend final : public Backend {
     const bool x11_ =
         SDL_GetCurrentVideoDriver() && std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
     sdl::HeldKeyFilter heldKeys_{x11_};
-    int scale_ = 1;                // for every window but the saver's and the host's
+    // The platform's unit in screen pixels, and the size of every window but the saver's
+    // (1 in a host's window).
+    int scale_ = 1;
     std::vector<uint32_t> scaled_; // reused by presentScaled
 };
 
@@ -289,15 +296,21 @@ NativeWindowId SdlBackend::createWindow(const NativeWindowSpec& spec) {
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
     if (spec.fullScreenTopmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, spec.fullScreenTopmost ? "1" : "0");
-    // The saver window keeps one screen pixel per pixel; the others may be doubled.
+    // The saver window keeps one screen pixel per pixel, and covers the whole screen in
+    // them; the others stand at their place in the platform's units, at their size.
     const int scale = spec.fullScreenTopmost ? 1 : scale_;
-    sdl::ScaledPlace place{{spec.x, spec.y, spec.width, spec.height}, spec.x, spec.y};
-    if (scale > 1)
-        place =
-            sdl::PlaceScaled(place.logical, scale, screenWidth(), screenHeight(), scaledPlaces());
+    int screenX = sdl::ToScreen(spec.x, 0, 0, scale_),
+        screenY = sdl::ToScreen(spec.y, 0, 0, scale_);
+    int width = spec.width * scale, height = spec.height * scale;
+    if (spec.fullScreenTopmost && scale_ > 1) {
+        const SDL_Rect all = displayBounds();
+        screenX = all.x;
+        screenY = all.y;
+        width = all.w;
+        height = all.h;
+    }
     SDL_Window* window =
-        SDL_CreateWindow(AnsiToUtf8(spec.title).c_str(), place.screenX, place.screenY,
-                         spec.width * scale, spec.height * scale, flags);
+        SDL_CreateWindow(AnsiToUtf8(spec.title).c_str(), screenX, screenY, width, height, flags);
     if (!window) return 0;
     if (guard_) guard_->watchRoot();
 
@@ -305,13 +318,13 @@ NativeWindowId SdlBackend::createWindow(const NativeWindowSpec& spec) {
     NativeWindow& native = windows_[id];
     native.window = window;
     native.topmost = spec.fullScreenTopmost;
-    native.width = spec.width;
-    native.height = spec.height;
+    native.width = width / scale;
+    native.height = height / scale;
     native.scale = scale;
     native.x = spec.x;
     native.y = spec.y;
-    native.screenX = place.screenX;
-    native.screenY = place.screenY;
+    native.screenX = screenX;
+    native.screenY = screenY;
     bySdlId_[SDL_GetWindowID(window)] = id;
     stacking_.push_back(id);
 
@@ -331,7 +344,7 @@ NativeWindowId SdlBackend::createWindow(const NativeWindowSpec& spec) {
 
     // The window is still unmapped: what the server shows at its place is the
     // desktop, which is what the framebuffer starts with.
-    if (spec.startWithDesktopImage && !native.drawing) fillFromDesktop(id, spec.x, spec.y);
+    if (spec.startWithDesktopImage && !native.drawing) fillFromDesktop(id, screenX, screenY);
     if (spec.visible) showWindow(id, true);
     return id;
 }
@@ -365,6 +378,7 @@ void SdlBackend::destroyWindow(NativeWindowId id) {
     native->drawing.reset();
     native->desktop.reset();
     // SDL leaves a foreign X window itself in place.
+    letGoIfGone(*native);
     SDL_DestroyWindow(native->window);
     if (id == hostedId_) hostedId_ = 0;
     windows_.erase(id);
@@ -376,7 +390,7 @@ void SdlBackend::destroyWindow(NativeWindowId id) {
 
 void SdlBackend::moveWindow(NativeWindowId id, int x, int y, int width, int height) {
     NativeWindow* native = find(id);
-    if (!native || width <= 0 || height <= 0) return;
+    if (!native || native->gone || width <= 0 || height <= 0) return;
     // The host (or, for the try-out window, the user) decides where the screen is.
     if (native->hosted) return;
     const int scale = native->scale;
@@ -413,7 +427,7 @@ void SdlBackend::showWindow(NativeWindowId id, bool visible) {
     NativeWindow* native = find(id);
     if (!native || native->visible == visible) return;
     native->visible = visible;
-    if (native->foreign) return;
+    if (native->foreign || native->gone) return;
     if (native->hosted) {
         // The try-out window: shown as any ordinary window, left to the window manager.
         if (visible)
@@ -582,7 +596,7 @@ bool SdlBackend::topmostVisible() const {
 
 void SdlBackend::raiseWindow(NativeWindowId id) {
     NativeWindow* native = find(id);
-    if (!native || native->hosted) return;
+    if (!native || native->hosted || native->gone) return;
     raiseInOrder(id);
     updatePopups();
     SDL_RaiseWindow(native->window);
@@ -719,39 +733,14 @@ void SdlBackend::presentScaled(NativeWindow& native, SDL_Surface* surface,
     sdl::NoteFirstPresent();
 }
 
-std::vector<sdl::ScaledPlace> SdlBackend::scaledPlaces() const {
-    std::vector<sdl::ScaledPlace> places;
-    for (NativeWindowId id : stacking_) {
-        auto it = windows_.find(id);
-        if (it == windows_.end() || it->second.scale <= 1 || !it->second.visible) continue;
-        const NativeWindow& n = it->second;
-        places.push_back({{n.x, n.y, n.width, n.height}, n.screenX, n.screenY});
-    }
-    return places;
-}
-
-// The top visible doubled window under a point of the screen, or of the platform's space.
-const NativeWindow* SdlBackend::scaledAtScreen(int x, int y) const {
-    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
-        auto found = windows_.find(*it);
-        if (found == windows_.end() || !found->second.visible) continue;
-        const NativeWindow& n = found->second;
-        if (x >= n.screenX && x < n.screenX + n.width * n.scale && y >= n.screenY &&
-            y < n.screenY + n.height * n.scale)
-            return n.scale > 1 ? &n : nullptr;
-    }
-    return nullptr;
-}
-
-const NativeWindow* SdlBackend::scaledAtLogical(int x, int y) const {
-    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
-        auto found = windows_.find(*it);
-        if (found == windows_.end() || !found->second.visible) continue;
-        const NativeWindow& n = found->second;
-        if (x >= n.x && x < n.x + n.width && y >= n.y && y < n.y + n.height)
-            return n.scale > 1 ? &n : nullptr;
-    }
-    return nullptr;
+// The monitors in the platform's units; none in a host's window, which is all the
+// program's screen.
+std::vector<PixelRect> SdlBackend::monitors() {
+    std::vector<PixelRect> monitors;
+    if (!screen_ || hostedId_ || hosted_.window) return monitors;
+    for (const PixelRect& monitor : sdl::QueryMonitors(screen_->display()))
+        monitors.push_back(sdl::ToPlatform(monitor, scale_));
+    return monitors;
 }
 
 // Events for a window SDL does not name (keys arriving while SDL has not seen the
@@ -995,7 +984,11 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
             left = native->x;
             top = native->y;
         } else if (native) {
+            // A window of the screen's own pixels: its place in the platform's units.
             SDL_GetWindowPosition(native->window, &left, &top);
+            out.screenX = sdl::ToLogical(left + out.x, 0, 0, scale_);
+            out.screenY = sdl::ToLogical(top + out.y, 0, 0, scale_);
+            return out.window != 0;
         }
         out.screenX = left + out.x;
         out.screenY = top + out.y;
@@ -1050,6 +1043,9 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
         out.type = EventType::Quit;
         return true;
     case SDL_SYSWMEVENT: {
+        if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+            noticeDestroyed(event.syswm.msg->msg.x11.event, out))
+            return true;
         if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11)
             restoreDesktop(event.syswm.msg->msg.x11.event);
         if (guard_ && event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
@@ -1083,6 +1079,34 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
     default:
         return false;
     }
+}
+
+// Another client destroyed one of our own windows: the platform hears it as a close
+// request, and closes the window or ends the dialog; nothing is asked of the X window any
+// more.
+bool SdlBackend::noticeDestroyed(const XEvent& event, Event& out) {
+    const ::Window destroyed = sdl::DestroyedWindow(event);
+    if (!destroyed) return false;
+    for (auto& [id, native] : windows_) {
+        Display* display = nullptr;
+        ::Window xwindow = 0;
+        // (The saver window is the screen guard's to keep.)
+        if (native.foreign || native.gone || id == guarded_ ||
+            !X11Handles(native.window, display, xwindow) || xwindow != destroyed)
+            continue;
+        native.gone = true;
+        out.type = EventType::CloseRequest;
+        out.window = id;
+        return true;
+    }
+    return false;
+}
+
+void SdlBackend::letGoIfGone(NativeWindow& native) {
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (native.gone && X11Handles(native.window, display, xwindow))
+        sdl::QueueUnmapConfirmation(display, xwindow);
 }
 
 // The session bus a desktop session gives its programs at a known place.
@@ -1160,8 +1184,11 @@ std::unique_ptr<Backend> createSdlBackend(const DisplayTarget& target) {
         }
     }
     if (x11 && !screen) screen = sdl::X11Screen::Open();
-    const int scale = sdl::ChooseScale(std::getenv("ZANDORINE_SCALE"),
-                                       screen ? sdl::XftDpiOf(screen->resources()) : 0);
+    // The program's own screen may be doubled; a host's window is drawn as it is.
+    const int scale = hosted.window
+                          ? 1
+                          : sdl::ChooseScale(std::getenv("ZANDORINE_SCALE"),
+                                             screen ? sdl::XftDpiOf(screen->resources()) : 0);
     return std::make_unique<SdlBackend>(hosted, std::move(screen), scale);
 }
 

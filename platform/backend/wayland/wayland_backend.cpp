@@ -406,8 +406,8 @@ void WaylandBackend::outputDone(Output& output) {
 }
 
 // The outputs' places, and the screen, follow what the compositor says of them. A screen
-// of another size makes the full-screen windows follow it; their old pixels are gone, and
-// the platform learns of it at once.
+// of another size (an output came or went) makes the full-screen windows follow it: their
+// old pixels are gone, and the platform learns of the new size at once.
 void WaylandBackend::relayout() {
     std::vector<Output*> known;
     std::vector<wayland::OutputGeometry> geometry;
@@ -440,11 +440,13 @@ void WaylandBackend::relayout() {
         native.spec.width = layout_.width;
         native.spec.height = layout_.height;
         native.pixels.assign(size_t(layout_.width) * layout_.height, 0);
-        Event exposed;
-        exposed.type = EventType::Exposed;
-        exposed.window = id;
-        exposed.contentsLost = true;
-        post(exposed);
+        Event resized;
+        resized.type = EventType::Resized;
+        resized.window = id;
+        resized.width = layout_.width;
+        resized.height = layout_.height;
+        resized.contentsLost = true;
+        post(resized);
     }
 }
 
@@ -682,9 +684,19 @@ void WaylandBackend::moveWindow(NativeWindowId id, int x, int y, int width, int 
     Native* n = find(id);
     if (!n || width <= 0 || height <= 0) return;
     if (n->spec.visible) damageScreen(n->onScreen());
-    // A doubled window moves twice as far on the screen as the platform moved it.
-    n->screenX = sdl::ToScreen(x, n->spec.x, n->screenX, n->scale);
-    n->screenY = sdl::ToScreen(y, n->spec.y, n->screenY, n->scale);
+    if (n->scale > 1 && !n->spec.visible) {
+        // Not seen yet (a dialog centred before it shows): placed as if made there.
+        std::vector<sdl::ScaledPlace> others = scaledPlaces();
+        const sdl::ScaledPlace place = sdl::PlaceScaled({x, y, width, height}, n->scale,
+                                                        layout_.width, layout_.height, others);
+        n->screenX = place.screenX;
+        n->screenY = place.screenY;
+    } else {
+        // A doubled window that shows moves twice as far on the screen as the platform
+        // moved it, so that it stays under the pointer that drags it.
+        n->screenX = sdl::ToScreen(x, n->spec.x, n->screenX, n->scale);
+        n->screenY = sdl::ToScreen(y, n->spec.y, n->screenY, n->scale);
+    }
     if (width != n->spec.width || height != n->spec.height) {
         std::vector<uint32_t> pixels(size_t(width) * height, 0);
         for (int row = 0; row < std::min(height, n->spec.height); ++row)

@@ -7,6 +7,7 @@
 #include "user/internal.h"
 #include "user/message/message_filter.h"
 #include "user/nonclient/nonclient.h"
+#include "user/window/placement.h"
 
 #include <algorithm>
 
@@ -65,6 +66,13 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const kernel::DialogTemplate& 
     int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
     x = std::max(0, std::min(x, screenW - width));
     y = std::max(0, std::min(y, screenH - height));
+    if (!(owner && IsWindow(owner)) && !(t.style & DS_ABSALIGN)) {
+        // With nothing to stand beside, the dialog opens where the user looks: in the
+        // middle of the monitor that holds the pointer.
+        POINT at = CentredOnPointerMonitor(width, height);
+        x = at.x;
+        y = at.y;
+    }
 
     SetPendingDialogProc(proc);
     HWND dialog = CreateWindowEx(exStyle, kDialogClass, t.caption.c_str(), style, x, y, width,

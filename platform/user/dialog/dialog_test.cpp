@@ -609,9 +609,50 @@ TEST(MessageBoxes, AnswersAndFilterCode) {
     }
 }
 
+// A file found nowhere: the viewer says so, and where it looked, in a box of its own over
+// the window that asked, and the request fails.
+TEST(HelpViewer, AFileFoundNowhereIsSaidSoWithThePlacesLookedIn) {
+    HeadlessBackend& backend = platform_testing::ResetPlatform({});
+    const std::string folder = ::testing::TempDir() + "zandorine-help-folder";
+    setenv("ZANDORINE_HELPDIR", folder.c_str(), 1);
+    LRESULT (*proc)
+    (HWND, UINT, WPARAM, LPARAM) =
+        [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); };
+    WNDCLASS cls{};
+    cls.lpfnWndProc = proc;
+    cls.lpszClassName = "HelpAsker";
+    RegisterClass(&cls);
+    HWND asker = CreateWindowEx(0, "HelpAsker", "Asker", WS_POPUP | WS_VISIBLE, 20, 20, 100, 80, 0,
+                                0, 0, nullptr);
+    std::string caption, text;
+    bool askerEnabled = true;
+    int boxes = 0;
+    backend.onIdle = [&](HeadlessBackend& b) {
+        HWND box = GetActiveWindow();
+        if (box == asker) return b.requestQuit();
+        ++boxes;
+        char buffer[2048] = {};
+        GetWindowText(box, buffer, sizeof buffer);
+        caption = buffer;
+        GetDlgItemText(box, -1, buffer, sizeof buffer);
+        text = buffer;
+        askerEnabled = IsWindowEnabled(asker);
+        b.key(VK_RETURN);
+    };
+    EXPECT_FALSE(WinHelp(asker, "NO_SUCH.HLP", HELP_CONTENTS, 0));
+    backend.onIdle = nullptr;
+    unsetenv("ZANDORINE_HELPDIR");
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(caption, "Help");
+    EXPECT_FALSE(askerEnabled); // the box was modal over the window that asked
+    EXPECT_NE(text.find("Cannot find the help file NO_SUCH.HLP"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n" + folder + "\n"), std::string::npos) << text;
+    EXPECT_TRUE(IsWindowEnabled(asker));
+    DestroyWindow(asker);
+}
+
 TEST(HelpViewer, OpensBuiltInHelpAndQuits) {
     platform_testing::ResetPlatform({});
-    EXPECT_FALSE(WinHelp(0, "NO_SUCH.HLP", HELP_CONTENTS, 0));
     EXPECT_TRUE(WinHelp(0, "control.hlp", HELP_CONTEXT, 9000));
     HWND viewer = GetActiveWindow();
     ASSERT_TRUE(viewer);

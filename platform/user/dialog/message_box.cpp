@@ -7,6 +7,7 @@
 #include "user/look/look.h"
 #include "user/look/text_draw.h"
 #include "user/nonclient/nonclient.h"
+#include "user/window/placement.h"
 
 #include <algorithm>
 #include <string>
@@ -66,7 +67,7 @@ void Build(HWND dialog, const Request& request) {
 
     HDC dc = GetDC(0);
     HGDIOBJ old = SelectObject(dc, font);
-    int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    int screenW = GetSystemMetrics(SM_CXSCREEN);
     int maxWidth = std::clamp(screenW * 5 / 8, 160, 480);
     RECT measure = controls::MakeRect(0, 0, maxWidth, 0);
     DrawText(dc, request.text.c_str(), int(request.text.size()), &measure,
@@ -92,8 +93,9 @@ void Build(HWND dialog, const Request& request) {
     DWORD exStyle = DWORD(GetWindowLong(dialog, GWL_EXSTYLE));
     nonclient::Insets frame = nonclient::FrameInsets(style, exStyle);
     int width = clientW + frame.left + frame.right, height = clientH + frame.top + frame.bottom;
-    MoveWindow(dialog, std::max(0, (screenW - width) / 2), std::max(0, (screenH - height) / 2),
-               width, height, FALSE);
+    // In the middle of the monitor that holds the pointer, where the user looks.
+    POINT at = CentredOnPointerMonitor(width, height);
+    MoveWindow(dialog, at.x, at.y, width, height, FALSE);
 
     auto make = [&](const char* cls, const char* text, DWORD ctlStyle, int id, int x, int y, int w,
                     int h) {

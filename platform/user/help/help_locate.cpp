@@ -60,22 +60,26 @@ bool IsPlainName(const std::string& name) {
 
 } // namespace
 
-std::optional<std::string> ReadHelpFile(const std::string& name) {
-    if (!IsPlainName(name)) return std::nullopt;
-    std::vector<fs::path> places;
+std::vector<std::string> HelpFolders() {
+    std::vector<std::string> places;
     places.push_back(kernel::SettingsDirectory());
     if (const char* dir = std::getenv("ZANDORINE_HELPDIR"); dir && *dir) places.push_back(dir);
     if (fs::path exe = ExecutableDirectory(); !exe.empty()) {
-        places.push_back(exe);
-        places.push_back(exe / "resources");
-        places.push_back(exe / ".." / "resources");
-        places.push_back(exe / ".." / "share" / "zandorine");
+        places.push_back(exe.string());
+        places.push_back((exe / "resources").string());
+        places.push_back((exe.parent_path() / "resources").string());
+        places.push_back((exe.parent_path() / "share" / "zandorine").string());
     }
 #ifdef ZANDORINE_DATA_DIR
     places.push_back(ZANDORINE_DATA_DIR); // where the install put it
 #endif
-    for (const fs::path& place : places)
-        if (auto text = ReadIn(place.string(), name)) return text;
+    return places;
+}
+
+std::optional<std::string> ReadHelpFile(const std::string& name) {
+    if (!IsPlainName(name)) return std::nullopt;
+    for (const std::string& place : HelpFolders())
+        if (auto text = ReadIn(place, name)) return text;
     return BuiltInHelpFile(name);
 }
 

@@ -9,8 +9,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace user::help {
+
+// The folders looked in, in the order above (without the built-in files).
+std::vector<std::string> HelpFolders();
 
 // The file's text, or nothing when no place has it.
 std::optional<std::string> ReadHelpFile(const std::string& name);

@@ -15,6 +15,7 @@
 #include "user/help/help_viewer.h"
 #include "user/nonclient/nonclient.h"
 #include "user/nonclient/system_menu.h"
+#include "user/window/placement.h"
 
 #include <algorithm>
 #include <map>
@@ -347,9 +348,13 @@ std::string KeyOf(const char* name) {
 HWND OpenViewer(const std::string& name, HelpFile file) {
     RegisterViewerClass();
     std::string caption = file.title.empty() ? KeyOf(name.c_str()) + " - Help" : file.title;
-    int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
-    int width = std::min(520, screenW), height = std::min(420, screenH);
-    int x = std::max(0, screenW - width - 24), y = std::max(0, (screenH - height) / 4);
+    // Towards the right of the monitor that holds the pointer, beside the dialog that
+    // asked for it.
+    RECT monitor = PointerMonitor();
+    int monitorW = monitor.right - monitor.left, monitorH = monitor.bottom - monitor.top;
+    int width = std::min(520, monitorW), height = std::min(420, monitorH);
+    int x = monitor.left + std::max(0, monitorW - width - 24);
+    int y = monitor.top + std::max(0, (monitorH - height) / 4);
     // The window's state must exist before its first message.
     HWND hwnd = CreateWindowEx(0, kViewerClass, caption.c_str(),
                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, x, y,
@@ -360,6 +365,15 @@ HWND OpenViewer(const std::string& name, HelpFile file) {
     viewer.file = std::move(file);
     Create(hwnd, viewer);
     return hwnd;
+}
+
+// A file found nowhere: the viewer says so itself, and where it looked, in a box over the
+// window that asked (a program rarely looks at the answer, and the user would see nothing).
+void TellNotFound(HWND asking, const std::string& name) {
+    std::string text = "Cannot find the help file " + name + ". It was looked for in:";
+    for (const std::string& folder : HelpFolders())
+        text += "\n" + folder;
+    MessageBox(IsWindow(asking) ? asking : 0, text.c_str(), "Help", MB_OK | MB_ICONEXCLAMATION);
 }
 
 } // namespace
@@ -384,7 +398,6 @@ RECT ShownLineRect(HWND viewer, int index) {
 
 BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data) {
     using namespace user::help;
-    (void)hwnd;
     std::string name = helpFile ? helpFile : "";
     if (command == HELP_QUIT) {
         // Closes the viewer of that file, or every viewer for no file.
@@ -398,7 +411,10 @@ BOOL WinHelp(HWND hwnd, LPCSTR helpFile, UINT command, DWORD data) {
     HWND viewerWindow = ViewerOf(KeyOf(name.c_str()));
     if (!viewerWindow) {
         std::optional<std::string> text = ReadHelpFile(name);
-        if (!text) return FALSE;
+        if (!text) {
+            TellNotFound(hwnd, name);
+            return FALSE;
+        }
         std::optional<HelpFile> file = ParseHelpFile(*text);
         if (!file) return FALSE;
         viewerWindow = OpenViewer(name, std::move(*file));

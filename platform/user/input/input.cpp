@@ -166,8 +166,10 @@ void Mouse(const backend::Event& e) {
     }
     Window* top = WindowOfNative(e.window);
     int sx = e.screenX, sy = e.screenY;
-    if (top) {
-        // The event's window-relative position is exact; the screen position follows.
+    if (top && (!Find(s.capture) || TopLevelOf(s.capture) == top)) {
+        // The event's window-relative position is exact; the screen position follows. (Not
+        // for another window that has the capture: the saver window's pixels may be finer
+        // than the screen's units, and the backend's screen position is in those units.)
         sx = top->x + e.x;
         sy = top->y + e.y;
     }

@@ -4,6 +4,7 @@
 #include "gdi/surface.h"
 #include "user/internal.h"
 #include "user/user_state.h"
+#include "user/window/placement.h"
 
 #include <algorithm>
 
@@ -24,6 +25,16 @@ void CreateNative(Window& w) {
         spec.startWithDesktopImage = true;
     }
     w.native = b.createWindow(spec);
+    if (w.native && spec.fullScreenTopmost) {
+        // It covers the screen in the screen's own pixels, which may be finer than the
+        // platform's units (a doubled screen): its client area is the size of its pixels.
+        int width = 0, height = 0;
+        b.windowSize(w.native, width, height);
+        if (width > 0 && height > 0) {
+            w.width = width;
+            w.height = height;
+        }
+    }
     if (w.native) {
         w.surface = std::make_unique<gdi::Surface>(w.native);
         ShowIconToDesktop(w);
@@ -161,6 +172,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     w.y = y;
     w.width = std::max(0, width);
     w.height = std::max(0, height);
+    if (!(style & WS_CHILD)) user::MoveScreenCentreToMonitor(w.x, w.y, w.width, w.height);
 
     HWND hwnd = user::S().windows.add(std::move(owned));
     if (!hwnd) return 0;

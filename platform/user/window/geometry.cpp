@@ -1,6 +1,7 @@
 // Window rectangles, coordinates and the drawing target of a window.
 #include "gdi/surface.h"
 #include "user/window/draw_target.h"
+#include "user/window/placement.h"
 #include "user/internal.h"
 #include "user/user_state.h"
 
@@ -85,6 +86,7 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     if (!w) return;
     width = std::max(0, width);
     height = std::max(0, height);
+    if (!w->isChild()) user::MoveScreenCentreToMonitor(x, y, width, height);
     bool moved = x != w->x || y != w->y;
     bool resized = width != w->width || height != w->height;
     if (!moved && !resized) return;
