@@ -3,7 +3,9 @@
 #   scripts/install-deps.sh run     what building and running the program need
 #   scripts/install-deps.sh test    that, and what the tests, the fuzzers and the benchmarks need
 # Runs apt-get as root (through sudo when started by another user); skips the
-# install when every package is already there.
+# install when every package is already there. When another apt or dpkg holds the
+# package lock (an unattended upgrade, a second install), it waits for it, up to ten
+# minutes, instead of failing at once.
 set -euo pipefail
 run_packages=(
     build-essential cmake ninja-build pkg-config
@@ -20,7 +22,7 @@ test_packages=(
     xvfb xserver-xephyr xauth xdotool x11-apps x11-utils x11-xserver-utils x11-xkb-utils
     imagemagick sox
     xfonts-75dpi xfonts-100dpi xfonts-base
-    xss-lock man-db openbox
+    xss-lock man-db openbox lintian
     pamtester passwd
     sway swayidle swaybg grim wtype procps
 )
@@ -42,5 +44,24 @@ fi
 echo "Installing: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+lock_wait=600
+echo "(if another apt or dpkg is running, this waits up to $((lock_wait / 60)) minutes for it to finish)"
+# apt-get update takes the lock of the package lists without waiting for it (the timeout
+# below is for the install's lock): while another apt holds it, try again.
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+for ((waited = 0; ; waited += 5)); do
+    if $SUDO apt-get update -qq 2>"$errors"; then
+        cat "$errors" >&2 # its warnings
+        break
+    fi
+    if grep -q 'Could not get lock' "$errors" && ((waited < lock_wait)); then
+        ((waited > 0)) || echo "another apt holds the package lists: waiting for it"
+        sleep 5
+        continue
+    fi
+    cat "$errors" >&2
+    exit 100
+done
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=$lock_wait install -y -qq \
+    --no-install-recommends "${missing[@]}"

@@ -16,6 +16,14 @@ std::unique_ptr<Backend>& Slot() {
     static std::unique_ptr<Backend> backend;
     return backend;
 }
+
+// No display to run on: a backend that ends the program at its first wait, so that it
+// neither shows nor animates anything.
+class MissingDisplayBackend final : public headless::HeadlessBackend {
+  public:
+    MissingDisplayBackend() { requestQuit(); }
+    bool displayMissing() override { return true; }
+};
 } // namespace
 
 Backend& current() {
@@ -41,14 +49,6 @@ namespace {
 
 bool Named(const char* name, const char* value) {
     return name && std::strcmp(name, value) == 0;
-}
-
-// A backend that ends the program at its first wait, so that it neither shows nor
-// animates anything.
-std::unique_ptr<Backend> NoDisplay() {
-    auto none = std::make_unique<headless::HeadlessBackend>();
-    none->requestQuit();
-    return none;
 }
 
 } // namespace
@@ -83,8 +83,8 @@ std::unique_ptr<Backend> createFromEnvironment(const DisplayTarget& target) {
     if (auto sdl = createSdlBackend(target)) return sdl;
     // A window to draw into that cannot be opened is the caller's failure to report.
     if (target.kind != DisplayTarget::Kind::Screen) return nullptr;
-    // No display to run on (the SDL backend said why).
-    return NoDisplay();
+    // No display to run on: the SDL backend said why.
+    return std::make_unique<MissingDisplayBackend>();
 }
 
 } // namespace backend

@@ -196,6 +196,10 @@ class Backend {
         (void)module;
         return nullptr;
     }
+
+    // True for the backend that stands in when no display could be opened: the program
+    // ends at its first wait and shows nothing, so there is no instance to lock out.
+    virtual bool displayMissing() { return false; }
 };
 
 // The process-wide backend. The start-up installs it before WinMain runs, test support

@@ -57,8 +57,11 @@ std::optional<HostedArguments> ParseHostedArguments(const std::vector<std::strin
         }
     }
     if (result.help) return result;
-    if (byId + tryOut + root > 1) {
-        error.message = "-window, -root and -window-id exclude one another";
+    // A window id names the window outright, so it wins over -root, as in other hacks
+    // (XScreenSaver's settings run a preview as "-root -window-id ID"). A try-out window
+    // of our own and a window someone else gives us cannot both be had.
+    if (tryOut && (byId || root)) {
+        error.message = "-window excludes -root and -window-id";
         return std::nullopt;
     }
     if (byId) {
@@ -81,7 +84,8 @@ std::optional<HostedArguments> ParseHostedArguments(const std::vector<std::strin
 }
 
 std::string HostedUsage(const std::string& program) {
-    return "usage: " + program + " [-window | -root | -window-id ID] [--help]";
+    return "usage: " + program +
+           " [-window | -root | -window-id ID | -root -window-id ID] [--help]";
 }
 
 std::string HostedHelp(const std::string& program) {
@@ -92,7 +96,8 @@ std::string HostedHelp(const std::string& program) {
            "\n"
            "  -window          draw into a resizable window of its own, for a try-out\n"
            "  -root            draw into the root window (or into $XSCREENSAVER_WINDOW)\n"
-           "  -window-id ID    draw into the window ID (decimal, or hexadecimal after 0x)\n"
+           "  -window-id ID    draw into the window ID (decimal, or hexadecimal after 0x);\n"
+           "                   with -root too, the window ID\n"
            "  --help           show these options and end\n"
            "\n"
            "With no window option it draws into $XSCREENSAVER_WINDOW when that is set, else\n"

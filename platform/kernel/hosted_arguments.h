@@ -6,7 +6,8 @@
 //   -window-id ID     the window ID (decimal, or hexadecimal after 0x)
 //   --help            the options
 //
-// Every option may be written with one dash or two. With no window option the program
+// Every option may be written with one dash or two. -window-id wins over -root; -window
+// goes with neither. With no window option the program
 // draws into $XSCREENSAVER_WINDOW when set (as XScreenSaver and xsecurelock start it),
 // else into a try-out window.
 #pragma once
@@ -34,7 +35,7 @@ std::optional<HostedArguments> ParseHostedArguments(const std::vector<std::strin
                                                     const char* hostWindow,
                                                     HostedArgumentsError& error);
 
-// "usage: NAME [-window | -root | -window-id ID] [--help]"
+// "usage: NAME [-window | -root | -window-id ID | -root -window-id ID] [--help]"
 std::string HostedUsage(const std::string& program);
 
 // The usage and one line per option, for --help.

@@ -28,6 +28,10 @@ TEST(HostedArguments, ChoosesTheWindowToDrawInto) {
         {{"-window"}, "0x2a00007", Kind::TryOutWindow, 0},
         {{"-window-id", "0x400001"}, "0x2a00007", Kind::ForeignWindow, 0x400001},
         {{"--window-id", "4194305"}, nullptr, Kind::ForeignWindow, 4194305},
+        // XScreenSaver's settings preview: the window id wins over -root and over the
+        // host's window, in either order.
+        {{"--root", "--window-id", "0x50d"}, nullptr, Kind::ForeignWindow, 0x50d},
+        {{"-window-id", "0x50d", "-root"}, "0x2a00007", Kind::ForeignWindow, 0x50d},
     };
     for (const TargetCase& c : cases) {
         HostedArgumentsError error;
@@ -64,7 +68,8 @@ TEST(HostedArguments, RefusesWithAReasonThatNamesTheProblem) {
         {{"-window-id", "12abc"}, nullptr, "not a window id"},
         {{"-window-id", "-5"}, nullptr, "not a window id"},
         {{"-window-id", "0x100000000"}, nullptr, "not a window id"},
-        {{"-root", "-window"}, nullptr, "exclude one another"},
+        {{"-root", "-window"}, nullptr, "-window excludes"},
+        {{"-window", "-window-id", "0x50d"}, nullptr, "-window excludes"},
         {{}, "window", "XSCREENSAVER_WINDOW \"window\""},
     };
     for (const auto& c : cases) {

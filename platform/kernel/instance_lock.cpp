@@ -55,9 +55,10 @@ std::string SafeFileName(const std::string& text) {
     return name;
 }
 
-FileDescriptor OpenLockFile(int folder, const std::string& name) {
-    FileDescriptor fd(
-        openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+FileDescriptor OpenLockFile(int folder, const std::string& name, bool create) {
+    FileDescriptor fd(openat(folder, name.c_str(),
+                             O_RDWR | (create ? O_CREAT : 0) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                             0600));
     struct stat info {};
     if (fd.valid() && (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))) return {};
     return fd;
@@ -107,9 +108,9 @@ std::string DescribePids(const std::vector<long>& pids) {
 
 } // namespace
 
-bool InstanceLock::TakeFileLock(int folder, const std::string& base) {
-    FileDescriptor gate = OpenLockFile(folder, base + ".gate");
-    FileDescriptor lock = OpenLockFile(folder, base + ".lock");
+bool InstanceLock::TakeFileLock(int folder, const std::string& base, bool create) {
+    FileDescriptor gate = OpenLockFile(folder, base + ".gate", create);
+    FileDescriptor lock = OpenLockFile(folder, base + ".lock", create);
     if (!lock.valid()) return false;
     if (gate.valid()) TakeGate(gate.get());
     if (flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
@@ -117,6 +118,7 @@ bool InstanceLock::TakeFileLock(int folder, const std::string& base) {
         otherRunning_ = true;
         description_ = DescribePids(LockHolders(lock.get()));
     }
+    if (!create) return true; // only looking: closing the file lets go of what was taken
     // Every running instance holds the lock shared; nobody else can be testing
     // while the gate is ours, so the change from exclusive to shared cannot be
     // seen half-done.
@@ -125,17 +127,18 @@ bool InstanceLock::TakeFileLock(int folder, const std::string& base) {
     return true; // closing the gate releases it
 }
 
-InstanceLock::InstanceLock(const std::string& module, const std::string& desktop) {
+InstanceLock::InstanceLock(const std::string& module, const std::string& desktop, bool lookOnly) {
     std::string base = SafeFileName(module) + "@" + SafeFileName(desktop);
     std::vector<std::string> folders = LockFolders();
     for (const std::string& path : folders) {
         // The chosen folder of a test, and the private one in the temporary folder, are
         // made when missing; another user's folder of that name stays theirs.
-        if (path == folders.back() || path == Environment("ZANDORINE_LOCK_DIR"))
+        if (!lookOnly && (path == folders.back() || path == Environment("ZANDORINE_LOCK_DIR")))
             mkdir(path.c_str(), 0700);
         FileDescriptor folder = OpenPrivateFolder(path);
-        if (folder.valid() && TakeFileLock(folder.get(), base)) return;
+        if (folder.valid() && TakeFileLock(folder.get(), base, !lookOnly)) return;
     }
+    if (lookOnly) return; // no lock file anywhere: nothing runs
     // No lock file anywhere: the display's own lock, else refusal.
     if (backend::installed()) claim_ = backend::current().claimInstance(module);
     if (claim_) {

@@ -14,6 +14,9 @@
 // display's own one-owner lock (on X11 a selection, held through the backend for the
 // life of the lock) takes its place. Without that either, the lock never fails open:
 // the instance counts as one beside another, so that no second saver can start.
+//
+// A program that could not open its display shows nothing and needs no lock of its own:
+// it only looks whether an instance runs (to say so), making no folder and no file.
 #pragma once
 
 #include "backend/backend.h"
@@ -27,8 +30,9 @@ namespace kernel {
 class InstanceLock {
   public:
     // Takes the lock for `module` on `desktop` (any text; unsafe characters are
-    // replaced in the file name).
-    InstanceLock(const std::string& module, const std::string& desktop);
+    // replaced in the file name). With `lookOnly`, only finds out whether another
+    // instance holds it: nothing is made, and no lock at all counts as none running.
+    InstanceLock(const std::string& module, const std::string& desktop, bool lookOnly = false);
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
@@ -42,7 +46,7 @@ class InstanceLock {
     bool Refused() const { return refused_; }
 
   private:
-    bool TakeFileLock(int folder, const std::string& base);
+    bool TakeFileLock(int folder, const std::string& base, bool create);
 
     FileDescriptor fd_;
     std::unique_ptr<backend::InstanceClaim> claim_;

@@ -1,5 +1,6 @@
 #include "kernel/startup.h"
 
+#include "backend/backend.h"
 #include "kernel/display_identity.h"
 #include "kernel/instance_lock.h"
 #include "kernel/prev_instance.h"
@@ -35,7 +36,11 @@ int RunModule(const std::string& commandLine) {
     // to it or read its memory.
     prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     std::string module = RunningModuleName();
-    InstanceLock lock(module, CurrentDesktopName());
+    // Without a display the module ends at its first wait having shown nothing, so it
+    // only looks for another instance (to say that one runs) and makes no lock file for
+    // a display that is not there.
+    const bool displayMissing = backend::installed() && backend::current().displayMissing();
+    InstanceLock lock(module, CurrentDesktopName(), displayMissing);
     SetPrevInstance(lock.OtherInstanceRunning(), lock.Refused(), module, lock.Description());
     // Any non-zero value says that another instance runs; its handle is the same
     // as this one's, since every process of the module has the same instance handle.

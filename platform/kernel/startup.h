@@ -16,7 +16,8 @@ int StartModule(int argc, char** argv);
 // when another instance holds the lock, a modifiable copy of the command line
 // and SW_SHOWNORMAL, and returns WinMain's result. The lock is held until
 // WinMain returns. The process is made not dumpable first, since the module may hold a
-// password in memory.
+// password in memory. With no display (the backend that stands in for a missing one) the
+// lock is only looked at: the module shows nothing, and leaves no lock file behind.
 int RunModule(const std::string& commandLine);
 
 // Runs the module for a screen-saver host: calls WinMain with the module's instance

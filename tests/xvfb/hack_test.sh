@@ -3,7 +3,8 @@
 # XSCREENSAVER_WINDOW naming a 480 x 360 window of another client it draws its trails in
 # that window and nowhere else, follows the window when the host resizes it, ends with 0
 # within 100 ms of SIGTERM and with 0 when the host destroys the window, and grabs neither
-# the keyboard nor the pointer; --help and a bad
+# the keyboard nor the pointer; started as XScreenSaver's settings start a preview,
+# "--root --window-id ID", it draws into that window, not the root; --help and a bad
 # option answer as a command-line program does.
 #
 #   hack_test.sh ZANDRIN BUILD_DIR
@@ -110,6 +111,22 @@ program_pid=
 echo "SIGTERM: exit $rc after $elapsed_ms ms"
 (( rc == 0 )) || fail "after SIGTERM the exit was $rc, not 0: $(cat "$xvfb_work/hack.log")"
 (( elapsed_ms <= 100 )) || fail "the hack took $elapsed_ms ms to end after SIGTERM"
+
+# --- XScreenSaver's preview: the exact command line of xscreensaver-settings, with no
+# window in the environment. The id wins over --root: every trail pixel lies in the window.
+window_hex=$(printf '0x%x' "$window")
+host clear
+screenshot "$xvfb_work/cleared.png"
+(( $(trail_pixels "$xvfb_work/cleared.png") == 0 )) || fail "the host's window kept the last run's trails"
+DISPLAY=$xvfb_display ZANDORINE_WINDIR=$windir env -u XSCREENSAVER_WINDOW \
+    "$hack" --root --window-id "$window_hex" >"$xvfb_work/hack.log" 2>&1 {HOST[0]}<&- {HOST[1]}>&- &
+program_pid=$!
+wait_for_trails 640 300
+cp "$xvfb_work/now.png" "$shots/hack_preview.png"
+echo "zandorine --root --window-id $window_hex drew into the host's window"
+kill -TERM "$program_pid"
+wait_exit 5
+[[ $exit_code == 0 ]] || fail "the preview run ended with '$exit_code' after SIGTERM: $(cat "$xvfb_work/hack.log")"
 
 # --- The host takes its window away.
 start_hack

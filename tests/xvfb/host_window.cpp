@@ -6,6 +6,7 @@
 // Prints the window's id (0x...) on stdout once the window is mapped, then reads commands
 // from stdin, one a line, answering each with "ok" once the server has done it:
 //   resize W H    gives the window a new size
+//   clear         paints the window over in its background colour
 //   destroy       destroys the window
 // It ends at the end of its input.
 #include <X11/Xlib.h>
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
             unsigned w = 0, h = 0;
             words >> w >> h;
             if (w && h) XResizeWindow(display, window, w, h);
+        } else if (command == "clear") {
+            XClearWindow(display, window);
         } else if (command == "destroy") {
             XDestroyWindow(display, window);
         }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The install: `cmake --install` into a staging folder (DESTDIR) puts exactly the program,
-# the hack, the help file, both manual pages, the menu entry and the hack's XScreenSaver
-# description in place; both manual pages render; and the installed `zandrin /c` opens its
+# the hack, the help file, both manual pages (compressed), the menu entry with its icon in
+# the icon theme at every size, the hack's XScreenSaver description, the copyright and
+# the changelog in place; both manual pages render; the Debian package that CPack makes
+# passes lintian without an error or a warning; and the installed `zandrin /c` opens its
 # help from the installed help file with no environment variable to point it there; its
 # window shows the desktop its title and the program's icon. The PAM service file goes to
 # /etc/pam.d under the prefix /usr and to PREFIX/etc/pam.d elsewhere, with a word on where
@@ -14,19 +16,25 @@ build=${2:?usage: install_test.sh ZANDRIN BUILD_DIR}
 source "$(dirname "$0")/xvfb_common.sh"
 source "$(dirname "$0")/pam_common.sh"
 
-need_tools Xvfb xdpyinfo xdotool xwd convert man cmake xprop
+need_tools Xvfb xdpyinfo xdotool xwd convert identify man cmake cpack xprop lintian dpkg-deb
 
 stage=$xvfb_work/stage
 DESTDIR=$stage cmake --install "$build" --prefix /usr/local >"$xvfb_work/install.log" 2>&1 ||
     fail "cmake --install failed: $(cat "$xvfb_work/install.log")"
-expected="usr/local/bin/zandrin
+icon_sizes="16 22 24 32 48 64 128 256"
+expected=$( (
+    echo "usr/local/bin/zandrin
 usr/local/etc/pam.d/zandorine
 usr/local/libexec/xscreensaver/zandorine
 usr/local/share/applications/zandorine-setup.desktop
-usr/local/share/man/man1/zandrin.1
-usr/local/share/man/man6/zandorine.6
+usr/local/share/doc/zandorine/changelog.gz
+usr/local/share/doc/zandorine/copyright
+usr/local/share/man/man1/zandrin.1.gz
+usr/local/share/man/man6/zandorine.6.gz
 usr/local/share/xscreensaver/config/zandorine.xml
 usr/local/share/zandorine/ZANDRIN.HLP"
+    for size in $icon_sizes; do echo "usr/local/share/icons/hicolor/${size}x${size}/apps/zandorine.png"; done
+) | sort)
 installed=$(cd "$stage" && find . -type f -o -type l | sed 's|^\./||' | sort)
 [[ $installed == "$expected" ]] || fail "the install holds
 $installed
@@ -59,7 +67,7 @@ else
     echo "not root: the pamtester check of the PAM service file is left out"
 fi
 
-for page in man1/zandrin.1 man6/zandorine.6; do
+for page in man1/zandrin.1.gz man6/zandorine.6.gz; do
     text=$(MANWIDTH=80 man --warnings -l "$stage/usr/local/share/man/$page" 2>"$xvfb_work/man.log")
     [[ -s $xvfb_work/man.log ]] && fail "$page: $(cat "$xvfb_work/man.log")"
     grep -q '^NAME' <<<"$text" && grep -q 'SYNOPSIS' <<<"$text" || fail "$page does not render"
@@ -69,6 +77,34 @@ echo "both manual pages render without a warning"
 entry=$stage/usr/local/share/applications/zandorine-setup.desktop
 grep -qx 'Name=Zandorine Setup' "$entry" && grep -qx 'Exec=zandrin /c' "$entry" ||
     fail "the menu entry does not run 'zandrin /c' as Zandorine Setup"
+grep -qx 'Icon=zandorine' "$entry" || fail "the menu entry names no icon 'zandorine'"
+# Each icon is a PNG of its folder's size, and shows the module's icon: a cyan outline
+# on black (dimmed by averaging where the size is smaller than the icon's 32 pixels).
+for size in $icon_sizes; do
+    png=$stage/usr/local/share/icons/hicolor/${size}x${size}/apps/zandorine.png
+    [[ $(identify -format '%m %wx%h' "$png") == "PNG ${size}x${size}" ]] ||
+        fail "the ${size}x${size} icon is $(identify -format '%m %wx%h' "$png")"
+    cyanish=$(histogram "$png" | awk '{ r = substr($2, 1, 2); g = substr($2, 3, 2); b = substr($2, 5, 2) }
+        r == "00" && g == b && g >= "40" { n += $1 } END { print n + 0 }')
+    black=$(colour_count "$png" '#000000')
+    (( cyanish >= size && cyanish + black >= size * size * 9 / 10 )) ||
+        fail "the ${size}x${size} icon is not the cyan outline on black ($cyanish cyan, $black black pixels)"
+done
+mkdir -p "$build/xvfb-shots"
+for size in 16 48 256; do
+    cp "$stage/usr/local/share/icons/hicolor/${size}x${size}/apps/zandorine.png" "$build/xvfb-shots/icon_$size.png"
+done
+echo "the menu entry's icon is there at $icon_sizes"
+
+# The Debian package, made as the README says, is lintian-clean.
+CPACK_THREADS=1 cpack --config "$build/CPackConfig.cmake" -B "$xvfb_work/package" \
+    >"$xvfb_work/cpack.log" 2>&1 || fail "cpack failed: $(tail -n 20 "$xvfb_work/cpack.log")"
+deb=$(ls "$xvfb_work"/package/zandorine_*.deb 2>/dev/null | head -n 1)
+[[ -n $deb ]] || fail "cpack made no .deb: $(tail -n 20 "$xvfb_work/cpack.log")"
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$xvfb_work/lintian.log" 2>&1 ||
+    fail "lintian on $(basename "$deb"): $(cat "$xvfb_work/lintian.log")"
+echo "$(basename "$deb") (Maintainer: $maintainer) passes lintian: $(grep -c . "$xvfb_work/lintian.log") notes below warning level"
 
 # The installed program, with no help folder named and a settings folder of its own: the
 # Help button opens the help viewer on the installed ZANDRIN.HLP ("Zandorine Help").

@@ -19,6 +19,7 @@
 #include "backend/sdl/x11_gone_window.h"
 #include "backend/sdl/wait_set.h"
 #include "backend/sdl/x11_desktop_copy.h"
+#include "backend/sdl/x11_display_diagnosis.h"
 #include "backend/sdl/x11_drawing.h"
 #include "backend/sdl/x11_instance_claim.h"
 #include "backend/sdl/x11_monitors.h"
@@ -1163,7 +1164,13 @@ std::unique_ptr<Backend> createSdlBackend(const DisplayTarget& target) {
     std::optional<sdl::ComposeTableSkipped> compose;
     compose.emplace(screen ? screen->display() : nullptr);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "zandorine: cannot open the display (%s)\n", SDL_GetError());
+        // SDL says only "x11 not available": name the display and find out why.
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        const char* x11Display = std::getenv("DISPLAY");
+        if ((!driver || !*driver || std::strcmp(driver, "x11") == 0) && x11Display && *x11Display)
+            std::fprintf(stderr, "zandorine: %s\n", sdl::WhyDisplayCannotOpen(x11Display).c_str());
+        else
+            std::fprintf(stderr, "zandorine: cannot open the display (%s)\n", SDL_GetError());
         return nullptr;
     }
     compose.reset();
