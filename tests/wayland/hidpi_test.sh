@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # An output at scale 2: the password prompt is drawn at twice the size it has on an output
 # of the same logical size at scale 1, each of its pixels a 2 x 2 square in the output's
-# pixels, in the middle of the saver's screen (the outputs' pixels side by side, as the
-# saver draws over them); the saver's lines stay one pixel wide.
+# pixels, in the middle of the output that holds the pointer (HEADLESS-2), as the platform
+# places a dialog on a screen of several monitors; the saver's lines stay one pixel wide.
 #
 #   hidpi_test.sh ZANDRIN BUILD_DIR CLIENTS_DIR
 #
@@ -50,10 +50,10 @@ show_prompt() {
     echo "$1: the prompt's frame ${W}x$H at $X,$Y in the pixels of HEADLESS-2"
 }
 
-# centred SCREEN_W SCREEN_H: whether the prompt (W H X Y on HEADLESS-2, which starts 400
-# pixels into the saver's screen) stands in the middle of a screen of that many pixels.
+# centred OUTPUT_W OUTPUT_H: whether the prompt (W H X Y on HEADLESS-2) stands in the middle
+# of HEADLESS-2, an output of that many pixels.
 centred() {
-    local want_x=$(( ($1 - W) / 2 - 400 )) want_y=$(( ($2 - H) / 2 ))
+    local want_x=$(( ($1 - W) / 2 )) want_y=$(( ($2 - H) / 2 ))
     (( X - want_x <= 1 && want_x - X <= 1 && Y - want_y <= 1 && want_y - Y <= 1 ))
 }
 
@@ -61,7 +61,7 @@ centred() {
 sway_start 400x300 1200x900
 show_prompt single
 single_w=$W single_h=$H
-centred 1600 900 || fail "at scale 1 the prompt at $X,$Y is not in the middle of the 1600x900 screen"
+centred 1200 900 || fail "at scale 1 the prompt at $X,$Y is not in the middle of HEADLESS-2 (1200x900)"
 sway_stop
 
 # --- The right output at scale 2: 2400x1800 pixels, 1200x900 in the layout.
@@ -69,13 +69,13 @@ sway_start 400x300 2400x1800 2
 show_prompt doubled
 (( W == 2 * single_w && H == 2 * single_h )) ||
     fail "at scale 2 the prompt is ${W}x$H pixels, not twice ${single_w}x$single_h"
-centred 2800 1800 || fail "at scale 2 the prompt at $X,$Y is not in the middle of the 2800x1800 screen"
+centred 2400 1800 || fail "at scale 2 the prompt at $X,$Y is not in the middle of HEADLESS-2 (2400x1800)"
 crop=$wl_work/prompt.png
 convert "$shots/hidpi_doubled_prompt.png" -crop "${W}x${H}+${X}+${Y}" +repage "$crop"
 convert "$crop" -sample 50% -sample 200% "$wl_work/prompt-squares.png"
 differ=$(compare -metric AE "$crop" "$wl_work/prompt-squares.png" null: 2>&1)
 [[ $differ == 0 ]] || fail "at scale 2, $differ pixels of the prompt are not in 2 x 2 squares"
-echo "at scale 2 the prompt is twice its size, in 2 x 2 squares, in the middle of the saver's screen"
+echo "at scale 2 the prompt is twice its size, in 2 x 2 squares, in the middle of HEADLESS-2"
 
 # The saver's lines are one pixel wide there: its picture is not made of 2 x 2 squares.
 saver=$shots/hidpi_doubled_saver.png
