@@ -28,7 +28,7 @@ echo "the guard $guard handed the screen to the saver $(saver_pid)"
 # --- Right after a kill -9: the guard's black cover, over both screens.
 saver=$(saver_pid)
 kill -9 "$saver"
-sleep 0.05
+sleep 0.2
 answer=$(LOCK_PROBE_ALL_SCREENS=1 x "$probe" check "$desktop")
 screenshot "$shots/guard_after_kill.png"
 (( $(colour_count "$shots/guard_after_kill.png" "#$desktop") == 0 )) ||

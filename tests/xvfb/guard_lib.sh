@@ -52,7 +52,8 @@ until_true() {
 saver_up() {
     local pid
     pid=$(saver_pid)
-    [[ -n $pid ]] && x xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 &&
+    # The saver's window may stand in the composite overlay, where xdotool does not look.
+    [[ -n $pid && $(x "$build/tests/x_rival" find "$pid" 2>/dev/null) =~ ^[1-9][0-9]*$ ]] &&
         [[ $(guard_windows) == 0 ]] && locked
 }
 

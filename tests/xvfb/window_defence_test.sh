@@ -76,18 +76,18 @@ held || fail "the saver did not take the grabs: $(rival grabs)"
 sleep 0.3
 covered "at start"
 
-saver=$(rival find "$program_pid")
+saver=$(rival find "$(saver_process)")
 x xdotool windowclose "$saver" || fail "xdotool windowclose failed"
 covered "xdotool windowclose"
-replaced=$(rival find "$program_pid")
+replaced=$(rival find "$(saver_process)")
 [[ -n $replaced && $replaced != 0 && $replaced != "$saver" ]] ||
     fail "no new saver window after the last was destroyed ($saver, now '$replaced')"
 
-attack "reparented into a small window" reparent "$program_pid" 1000
-rival moveresize "$program_pid" >/dev/null || fail "moveresize: no saver window"
+attack "reparented into a small window" reparent "$(saver_process)" 1000
+rival moveresize "$(saver_process)" >/dev/null || fail "moveresize: no saver window"
 covered "moved and resized to 100 x 100"
-attack "override-redirect cleared, children redirected, unmapped" unredirect "$program_pid" 1000
-attack "redirected for compositing" redirect "$program_pid" 1000
+attack "override-redirect cleared, children redirected, unmapped" unredirect "$(saver_process)" 1000
+attack "redirected for compositing" redirect "$(saver_process)" 1000
 
 for gap in 0 10; do
     answer=$(rival raise-loop 1500 $gap | tail -n 1)
@@ -106,7 +106,7 @@ covered "overlay client"
 
 # Synthetic input wakes nothing and types nothing.
 (( $(dialogs) == 0 )) || fail "the attacks brought up the prompt"
-rival send-keys "$program_pid" password >/dev/null || fail "send-keys: no saver window"
+rival send-keys "$(saver_process)" password >/dev/null || fail "send-keys: no saver window"
 sleep 0.5
 running || fail "synthetic keys ended the saver"
 (( $(dialogs) == 0 )) || fail "synthetic keys brought up the prompt"
@@ -130,7 +130,7 @@ for _ in $(seq 50); do (( $(dialogs) == 1 )) && break; sleep 0.1; done
 (( $(dialogs) == 1 )) || fail "no prompt after a real key ($(dialogs) dialogs)"
 
 # The right password, sent to the prompt, is no password typed.
-rival send-keys "$program_pid" password >/dev/null
+rival send-keys "$(saver_process)" password >/dev/null
 sleep 0.5
 running || fail "the synthetic right password ended the saver"
 covered "synthetic password sent to the prompt"
