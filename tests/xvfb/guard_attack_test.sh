@@ -46,7 +46,8 @@ done
 
 # --- The saver loses its X connection (ends with 1).
 saver=$(saver_pid)
-window=$(x xdotool search --onlyvisible --pid "$saver" | head -n 1)
+window=$(x "$build/tests/x_rival" find "$saver")
+[[ $window =~ ^[1-9][0-9]*$ ]] || fail "no saver window to kill the connection of"
 x xdotool windowkill "$window"
 sleep 0.2
 locked || fail "the screen opened after the saver's connection was killed"
@@ -81,8 +82,9 @@ attack_signal "kill -9 after the file changed" 9 "$saver"
 until_true 20 saver_up || fail "no saver came back after the file changed"
 until_true 5 prompt_up || fail "no prompt after the restart"
 x xdotool key Return # an empty password: refused, as the one stored at the start is not empty
-dialogs() { x xdotool search --onlyvisible --name '^Zandorine$' 2>/dev/null | wc -l; }
-until_true 5 bash -c "[[ \$(DISPLAY=$xvfb_display xdotool search --onlyvisible --name '^Zandorine\$' | wc -l) == 2 ]]" ||
+dialogs() { search_windows --onlyvisible --name '^Zandorine$' | wc -l; }
+two_dialogs() { [[ $(dialogs) == 2 ]]; }
+until_true 5 two_dialogs ||
     fail "an empty password brought no wrong-password notice ($(dialogs) dialogs)"
 screenshot "$shots/guard_empty_password_refused.png"
 locked || fail "an empty password unlocked after Password= was emptied in the file"
@@ -138,8 +140,8 @@ done
 # --- Without protection no guard: SIGTERM ends the saver, never with 0.
 write_settings 'PWProtected=0' ''
 start_program plain "$zandrin" /s
-until_true 10 bash -c "DISPLAY=$xvfb_display xdotool search --onlyvisible --pid $program_pid >/dev/null 2>&1" ||
-    fail "the unprotected saver did not come up"
+plain_up() { [[ $(x "$build/tests/x_rival" find "$program_pid") =~ ^[1-9][0-9]*$ ]]; }
+until_true 10 plain_up || fail "the unprotected saver did not come up"
 [[ -z $(pgrep -P "$program_pid") ]] || fail "an unprotected saver runs under a guard"
 kill -TERM "$program_pid"
 wait_exit 5

@@ -85,7 +85,7 @@ unlock() {
 }
 
 prompt_shown() {
-    [[ $(x xdotool search --onlyvisible --name '^Zandorine$' 2>/dev/null | wc -l) -ge 1 ]]
+    [[ $(search_windows --onlyvisible --name '^Zandorine$' | wc -l) -ge 1 ]]
 }
 
 # prompt_up: the password prompt shows, or a key brings it.

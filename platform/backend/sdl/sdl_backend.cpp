@@ -457,6 +457,11 @@ void SdlBackend::showWindow(NativeWindowId id, bool visible) {
     focus(*native);
     if (holding) {
         guard_->hold(SDL_GetTicks());
+        // Only now, with the saver's window mapped where it shows, may the guard's cover go.
+        Display* display = nullptr;
+        ::Window xwindow = 0;
+        if (X11Handles(native->window, display, xwindow))
+            sdl::TakeScreenFromGuard(display, xwindow);
         return;
     }
     if (guard_) return; // the saver window's grabs serve its pop-ups too
@@ -485,13 +490,12 @@ void SdlBackend::bypassWindowManager(NativeWindow& native) {
 }
 
 // The saver window holds the X screen from its mapping until it is hidden or destroyed.
-// The guard puts it where it is to show before it maps.
+// The fail-closed guard lets go of the screen once the window shows (see show).
 bool SdlBackend::prepareHold(NativeWindowId id, NativeWindow& native) {
     Display* display = nullptr;
     ::Window xwindow = 0;
     if (!X11Handles(native.window, display, xwindow)) return false;
     guard_.reset();
-    sdl::TakeScreenFromGuard(display, xwindow);
     guard_ = std::make_unique<sdl::X11ScreenGuard>(display, xwindow);
     guarded_ = id;
     return true;
