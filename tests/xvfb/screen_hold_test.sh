@@ -3,7 +3,7 @@
 # client cannot take the keyboard or the pointer, its windows mapped over the saver are
 # covered again at once, the focus it takes comes back, a second `zandrin /c` neither
 # shows nor breaks the grabs, a grab it holds at start-up is taken as soon as it lets go
-# (with one warning), a key pressed the moment the saver shows ends it, absolute pointer
+# (with one warning, and a notice at the top of the screen meanwhile), a key pressed the moment the saver shows ends it, absolute pointer
 # moves count (3 pixels keep the saver, 10 end it), and with protection on the password
 # prompt and its notice hold the screen as the saver does.
 #
@@ -110,9 +110,18 @@ coproc holder { DISPLAY=$xvfb_display timeout 10 "$rival" hold-keyboard 1500; }
 read -r -u "${holder[0]}" said || fail "the rival did not say whether it grabbed"
 [[ $said == held ]] || fail "the rival could not grab the keyboard: $said"
 start_program held-at-start "$zandrin" /s
+# Meanwhile the screen is covered, and says at its top that it is not locked yet.
+sleep 0.8
+screenshot "$shots/hold_not_locked.png"
+notice=$(colour_count "$shots/hold_not_locked.png" '#C0C0C0')
+(( notice > 2000 )) || fail "held at start: no notice that the screen is not locked ($notice grey pixels)"
 wait "$holder_PID" 2>/dev/null
 for _ in $(seq 30); do held && break; sleep 0.1; done
 held || fail "the saver did not take the keyboard once the other client let go: $(rival grabs)"
+sleep 0.3
+screenshot "$shots/hold_locked.png"
+notice=$(colour_count "$shots/hold_locked.png" '#C0C0C0')
+(( notice < 100 )) || fail "held at start: the notice stayed once the grabs were the saver's ($notice grey pixels)"
 warnings=$(grep -c 'another program holds the keyboard' "$xvfb_work/held-at-start.log")
 (( warnings == 1 )) || fail "$warnings warnings instead of one"
 echo "held at start: one warning, then the saver took the keyboard"
