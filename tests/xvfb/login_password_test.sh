@@ -94,6 +94,25 @@ wake_to_prompt
 screenshot "$shots/login_password_prompt.png"
 unlocks "$login_password" "UseLoginPassword=1, the login password"
 
+# The guard's saver killed after the file says UseLoginPassword=0: the new saver keeps the
+# lock's setting.
+if [[ -x $pam_home/zandrin-guard ]]; then
+    start_saver 1 "$config"
+    windir=$pam_home/windir$run
+    sed -i 's/^UseLoginPassword=1/UseLoginPassword=0/' "$windir/control.ini"
+    saver=$(pgrep -P "$program_pid" | head -n 1)
+    [[ -n $saver ]] || fail "no saver runs under the guard"
+    kill -9 "$saver"
+    until_true 15 bash -c "[[ -n \$(pgrep -P $program_pid) && \$(pgrep -P $program_pid) != $saver ]]" ||
+        fail "the guard started no new saver"
+    wake_to_prompt
+    refused password "after a restart by the guard, the stored password"
+    wake_to_prompt
+    unlocks "$login_password" "after a restart by the guard, the login password"
+else
+    echo "no guard beside the program: the restart check is left out"
+fi
+
 start_saver 0 "$config"
 refused "$login_password" "UseLoginPassword=0, the login password"
 wake_to_prompt
