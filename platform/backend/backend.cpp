@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 namespace backend {
 
@@ -55,9 +56,9 @@ bool Named(const char* name, const char* value) {
 
 bool IsSaverRun(int argc, char** argv) {
     if (argc < 2 || !argv[1]) return false;
-    const char* a = argv[1];
-    return (a[0] == '/' || a[0] == '-') && (a[1] == 's' || a[1] == 'S') &&
-           (a[2] == '\0' || a[2] == ' ' || a[2] == ':');
+    for (const char* run : {"/s", "-s", "s"})
+        if (strcasecmp(argv[1], run) == 0) return true;
+    return false;
 }
 
 std::unique_ptr<Backend> createFromEnvironment(const DisplayTarget& target) {

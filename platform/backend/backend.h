@@ -236,8 +236,8 @@ struct DisplayTarget {
 // program at its first wait; for any other target it is null (the reason is on stderr).
 std::unique_ptr<Backend> createFromEnvironment(const DisplayTarget& target = {});
 
-// Whether a command line runs the screen saver itself: its first argument is /s or -s
-// (in either case), as a screen-saver host starts it.
+// Whether a command line runs the screen saver itself: its first argument is /s, -s or s,
+// compared whole and in either case, as the module compares it.
 bool IsSaverRun(int argc, char** argv);
 
 } // namespace backend

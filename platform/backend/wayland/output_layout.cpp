@@ -43,4 +43,32 @@ ScreenLayout LayOutOutputs(const std::vector<OutputGeometry>& outputs) {
     return layout;
 }
 
+namespace {
+
+// One edge of a window of `size` kept inside [start, start + room) as far as it fits.
+int KeepInside(int edge, int size, int start, int room) {
+    if (edge + size > start + room) edge = start + room - size;
+    return std::max(edge, start);
+}
+
+} // namespace
+
+void PlaceDoubled(const PixelRect& logical, int scale, const std::vector<PixelRect>& outputs,
+                  int& screenX, int& screenY) {
+    const int width = logical.width * scale, height = logical.height * scale;
+    const int middleX = logical.x + logical.width / 2, middleY = logical.y + logical.height / 2;
+    screenX = middleX - width / 2;
+    screenY = middleY - height / 2;
+    if (outputs.empty()) return;
+    const PixelRect* home = &outputs[0];
+    for (const PixelRect& o : outputs)
+        if (middleX >= o.x && middleX < o.x + o.width && middleY >= o.y &&
+            middleY < o.y + o.height) {
+            home = &o;
+            break;
+        }
+    screenX = KeepInside(screenX, width, home->x, home->width);
+    screenY = KeepInside(screenY, height, home->y, home->height);
+}
+
 } // namespace backend::wayland

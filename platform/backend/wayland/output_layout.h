@@ -26,4 +26,11 @@ struct ScreenLayout {
 // compositor's order of x positions.
 ScreenLayout LayOutOutputs(const std::vector<OutputGeometry>& outputs);
 
+// The top-left corner on the screen of a window that the platform puts at `logical`
+// (screen pixels) and that is drawn `scale` times as large: its middle stays where the
+// platform put it (a dialog centred on an output stays centred there), and it is then moved
+// into the output that holds that middle (else the first one) as far as it fits.
+void PlaceDoubled(const PixelRect& logical, int scale, const std::vector<PixelRect>& outputs,
+                  int& screenX, int& screenY);
+
 } // namespace backend::wayland

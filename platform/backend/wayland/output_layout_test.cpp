@@ -52,5 +52,28 @@ TEST(OutputLayout, PlacesOutputsOnOneScreen) {
     }
 }
 
+TEST(OutputLayout, ADoubledWindowKeepsItsMiddleOnItsOutput) {
+    const std::vector<PixelRect> outputs = {{0, 0, 400, 300}, {400, 0, 2400, 1800}};
+    struct Case {
+        const char* what;
+        PixelRect logical;
+        int x, y;
+    } cases[] = {
+        {"centred on the second output stays centred", {1454, 823, 292, 154}, 1308, 746},
+        {"centred on the first output, too large for it, starts at its corner",
+         {54, 73, 292, 154},
+         0,
+         0},
+        {"at the second output's right edge moves inside it", {2700, 100, 100, 50}, 2600, 75},
+        {"nowhere on an output goes to the first", {3000, 2000, 10, 10}, 380, 280},
+    };
+    for (const Case& c : cases) {
+        int x = -1, y = -1;
+        PlaceDoubled(c.logical, 2, outputs, x, y);
+        EXPECT_EQ(x, c.x) << c.what;
+        EXPECT_EQ(y, c.y) << c.what;
+    }
+}
+
 } // namespace
 } // namespace backend::wayland

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,12 +50,18 @@ uint32_t MonotonicMs() {
 // so that nothing that waits for the saver takes it for an unlock.
 [[noreturn]] void ConnectionLost(wl_display* display) {
     const wl_interface* interface = nullptr;
+    uint32_t code = 0;
     if (wl_display_get_error(display) == EPROTO)
-        wl_display_get_protocol_error(display, &interface, nullptr);
+        code = wl_display_get_protocol_error(display, &interface, nullptr);
     if (interface && std::strcmp(interface->name, "zwlr_input_inhibit_manager_v1") == 0)
         std::fputs("zandorine: another program holds the compositor's input lock; the saver "
                    "cannot lock the screen\n",
                    stderr);
+    else if (interface)
+        std::fprintf(stderr,
+                     "zandorine: the connection to the display was lost (the compositor "
+                     "refused a request of %s, error %u)\n",
+                     interface->name, code);
     else
         std::fputs("zandorine: the connection to the display was lost\n", stderr);
     std::fflush(stderr);
@@ -81,6 +88,9 @@ struct Output {
     int logicalWidth = 0, logicalHeight = 0;
     wl_callback* frame = nullptr; // a frame asked for and not yet shown
     ShmBuffer buffers[2];
+    // A see-through first frame: the surface is mapped (and so holds the pointer, which it
+    // hides) before the desktop's picture is taken.
+    ShmBuffer clear;
     compose::DamageList stale[2]; // what each buffer lacks (output pixels)
     compose::DamageList fresh;    // what changed since the last commit
 
@@ -113,6 +123,13 @@ class WaylandBackend final : public Backend, public wayland::SeatSink {
     int screenWidth() override { return layout_.width; }
     int screenHeight() override { return layout_.height; }
     uint32_t nowMs() override { return MonotonicMs() - startMs_; }
+    // The outputs, in the screen's pixels.
+    std::vector<PixelRect> monitors() override {
+        std::vector<PixelRect> places;
+        for (auto& [name, output] : outputs_)
+            if (output->done && output->place.width > 0) places.push_back(output->place);
+        return places;
+    }
 
     NativeWindowId createWindow(const NativeWindowSpec& spec) override;
     void destroyWindow(NativeWindowId id) override;
@@ -183,10 +200,10 @@ class WaylandBackend final : public Backend, public wayland::SeatSink {
     void makeSurface(Output& output);
     void dropSurface(Output& output);
     void commit(Output& output);
+    void showSeeThrough();
     std::vector<compose::Layer> layers() const;
     void holdInput();
     void releaseInput();
-    std::vector<sdl::ScaledPlace> scaledPlaces() const;
     void post(Event event) {
         event.timeMs = nowMs();
         queue_.push_back(std::move(event));
@@ -473,6 +490,7 @@ void WaylandBackend::dropSurface(Output& output) {
     output.frame = nullptr;
     output.buffers[0].destroy();
     output.buffers[1].destroy();
+    output.clear.destroy();
     if (output.layer) zwlr_layer_surface_v1_destroy(output.layer);
     if (output.surface) wl_surface_destroy(output.surface);
     output.layer = nullptr;
@@ -530,6 +548,7 @@ std::vector<compose::Layer> WaylandBackend::layers() const {
 // not reading, and commits it with its damage. Nothing while a frame is still on its way:
 // the damage waits for the next one.
 void WaylandBackend::commit(Output& output) {
+    if (output.clear.buffer() && !output.clear.busy) output.clear.destroy();
     if (!output.surface || !output.configured || output.frame || output.fresh.empty()) return;
     const int width = output.logicalWidth * output.scale;
     const int height = output.logicalHeight * output.scale;
@@ -560,6 +579,36 @@ void WaylandBackend::commit(Output& output) {
     buffer.busy = true;
 }
 
+// Maps the overlay surfaces with nothing to see, so that the compositor gives them the
+// pointer and they hide it: a compositor that draws the pointer into the output's pixels
+// itself (no cursor plane: headless outputs, many virtual machines) would otherwise leave
+// it in the desktop's picture.
+void WaylandBackend::showSeeThrough() {
+    showSurfaces();
+    auto configuring = [this] {
+        for (auto& [name, output] : outputs_)
+            if (output->surface && !output->configured) return true;
+        return false;
+    };
+    for (int round = 0; round < 4 && configuring(); ++round)
+        if (wl_display_roundtrip(display_) < 0) ConnectionLost(display_);
+    for (auto& [name, o] : outputs_) {
+        Output& output = *o;
+        if (!output.surface || !output.configured) continue;
+        const int width = output.logicalWidth * output.scale;
+        const int height = output.logicalHeight * output.scale;
+        if (!output.clear.create(shm_, width, height, WL_SHM_FORMAT_ARGB8888)) continue;
+        wl_surface_attach(output.surface, output.clear.buffer(), 0, 0);
+        wl_surface_damage_buffer(output.surface, 0, 0, width, height);
+        wl_surface_commit(output.surface);
+        output.clear.busy = true;
+    }
+    // The compositor maps them and tells of the pointer; the null cursor is set as that
+    // arrives, and the next frame, the one copied, has no pointer.
+    for (int round = 0; round < 2; ++round)
+        if (wl_display_roundtrip(display_) < 0) ConnectionLost(display_);
+}
+
 // ---- the input lock
 
 // While the saver's window shows, the compositor sends input to nobody else and runs no
@@ -567,7 +616,9 @@ void WaylandBackend::commit(Output& output) {
 void WaylandBackend::holdInput() {
     if (inhibitor_ || !inhibitManager_) return;
     inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(inhibitManager_);
-    wl_display_flush(display_);
+    // A compositor that refuses (another client holds the inhibitor) ends the connection:
+    // known at once, before anything is shown that would look locked.
+    if (wl_display_roundtrip(display_) < 0) ConnectionLost(display_);
 }
 
 // With the protocol's own request, so the compositor gives input back at once.
@@ -610,16 +661,6 @@ void WaylandBackend::damageScreen(const PixelRect& rect) {
     }
 }
 
-std::vector<sdl::ScaledPlace> WaylandBackend::scaledPlaces() const {
-    std::vector<sdl::ScaledPlace> places;
-    for (NativeWindowId id : stacking_) {
-        const Native& n = windows_.at(id);
-        if (n.scale <= 1 || !n.spec.visible) continue;
-        places.push_back({{n.spec.x, n.spec.y, n.spec.width, n.spec.height}, n.screenX, n.screenY});
-    }
-    return places;
-}
-
 NativeWindowId WaylandBackend::createWindow(const NativeWindowSpec& spec) {
     if (spec.width <= 0 || spec.height <= 0) return 0;
     const NativeWindowId id = nextId_++;
@@ -633,11 +674,8 @@ NativeWindowId WaylandBackend::createWindow(const NativeWindowSpec& spec) {
         n.spec.height = layout_.height;
     } else if (dialogScale_ > 1) {
         n.scale = dialogScale_;
-        const sdl::ScaledPlace place =
-            sdl::PlaceScaled({spec.x, spec.y, spec.width, spec.height}, n.scale, layout_.width,
-                             layout_.height, scaledPlaces());
-        n.screenX = place.screenX;
-        n.screenY = place.screenY;
+        wayland::PlaceDoubled({spec.x, spec.y, spec.width, spec.height}, n.scale, monitors(),
+                              n.screenX, n.screenY);
     }
     if (n.scale == 1) {
         n.screenX = n.spec.x;
@@ -646,11 +684,12 @@ NativeWindowId WaylandBackend::createWindow(const NativeWindowSpec& spec) {
     n.pixels.assign(size_t(n.spec.width) * n.spec.height, 0);
     stacking_.push_back(id);
     if (spec.startWithDesktopImage) {
-        // The desktop as it is before any surface of ours covers it, where the compositor
-        // lets a client take its picture; else the window starts black.
+        // The desktop as it is under our see-through surfaces, where the compositor lets a
+        // client take its picture; else the window starts black.
+        if (screencopy_) showSeeThrough();
         std::vector<wayland::ShotPlace> places;
         for (auto& [name, output] : outputs_)
-            if (output->done && !output->surface) places.push_back({output->output, output->place});
+            if (output->done) places.push_back({output->output, output->place});
         if (!wayland::TakeDesktopShot(
                 display_, shm_, screencopy_, places,
                 {n.pixels.data(), n.spec.width, n.spec.height, n.spec.width})) {
@@ -686,11 +725,7 @@ void WaylandBackend::moveWindow(NativeWindowId id, int x, int y, int width, int 
     if (n->spec.visible) damageScreen(n->onScreen());
     if (n->scale > 1 && !n->spec.visible) {
         // Not seen yet (a dialog centred before it shows): placed as if made there.
-        std::vector<sdl::ScaledPlace> others = scaledPlaces();
-        const sdl::ScaledPlace place = sdl::PlaceScaled({x, y, width, height}, n->scale,
-                                                        layout_.width, layout_.height, others);
-        n->screenX = place.screenX;
-        n->screenY = place.screenY;
+        wayland::PlaceDoubled({x, y, width, height}, n->scale, monitors(), n->screenX, n->screenY);
     } else {
         // A doubled window that shows moves twice as far on the screen as the platform
         // moved it, so that it stays under the pointer that drags it.
@@ -722,6 +757,9 @@ void WaylandBackend::showWindow(NativeWindowId id, bool visible) {
         focused_ = id;
         if (n->spec.fullScreenTopmost) holdInput();
         showSurfaces();
+        // The pointer already over our surfaces: where it stands when the window comes is
+        // what later motion is measured from.
+        if (pointerOutput_) pointerEvent(EventType::MouseMove, 0);
         return;
     }
     if (focused_ == id) focusTopmostVisible();
@@ -878,7 +916,12 @@ bool WaylandBackend::waitEvent(Event& out, uint32_t deadlineMs) {
 
 } // namespace
 
+// libwayland's own report of a protocol error comes before the program's, which says the
+// same in its own words: one line on stderr.
+static void QuietLog(const char*, va_list) {}
+
 std::unique_ptr<Backend> createWaylandBackend(std::string& why) {
+    wl_log_set_handler_client(QuietLog);
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
         why = "cannot reach the Wayland compositor";
