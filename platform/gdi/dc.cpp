@@ -28,6 +28,8 @@ void HoldAll(const DcState& s, int delta) {
 
 } // namespace
 
+LastDC lastDC;
+
 HDC CreateDeviceContext(HWND hwnd, Surface* surface, int originX, int originY, const Rect& clip) {
     DeviceContext dc;
     dc.hwnd = hwnd;
@@ -41,6 +43,7 @@ HDC CreateDeviceContext(HWND hwnd, Surface* surface, int originX, int originY, c
     dc.state.palette = Stock(DEFAULT_PALETTE);
     HoldAll(dc.state, +1);
     DcState state = dc.state;
+    lastDC = LastDC{};
     HDC handle = DCs().add(std::move(dc));
     if (!handle) HoldAll(state, -1);
     return handle;
@@ -53,12 +56,15 @@ int DeleteDeviceContext(HDC handle) {
     HoldAll(dc->state, -1);
     for (const DcState& saved : dc->saved)
         HoldAll(saved, -1);
+    lastDC = LastDC{};
     DCs().remove(handle);
     return 1;
 }
 
-DeviceContext* FindDC(HDC dc) {
-    return DCs().get(dc);
+DeviceContext* FindStoredDC(HDC handle) {
+    DeviceContext* dc = DCs().get(handle);
+    if (dc) lastDC = LastDC{handle, dc};
+    return dc;
 }
 
 const FontFace& SelectedFace(const DeviceContext& dc) {

@@ -49,7 +49,19 @@ struct DeviceContext {
     }
 };
 
-DeviceContext* FindDC(HDC dc);
+// The DC of a handle, or null. The last one found is kept at hand: a program draws many
+// lines on one DC between getting and releasing it. Any DC made or ended forgets it, as the
+// table's storage may move.
+DeviceContext* FindStoredDC(HDC dc);
+struct LastDC {
+    HDC handle = 0;
+    DeviceContext* dc = nullptr;
+};
+extern LastDC lastDC;
+inline DeviceContext* FindDC(HDC dc) {
+    if (dc && dc == lastDC.handle) return lastDC.dc;
+    return FindStoredDC(dc);
+}
 
 // Sets one field of a DC's drawing state and gives the value it had, as the Set... calls
 // answer; a handle that is no DC changes nothing and gives zero.

@@ -21,15 +21,18 @@ bool BrushColour(const DeviceContext& dc, HBRUSH brush, uint32_t& rgb) {
     return true;
 }
 
+// Looks the selected pen up, and keeps what it found when it may.
+void LearnPen(DcState& s) {
+    const Object* o = Find(s.pen, Kind::Pen);
+    s.penDraws = o && o->style != PS_NULL;
+    s.penRgb = s.penDraws ? DeviceColour(o->colour, s.palette) : 0;
+    s.penKnown = o && (o->colour >> 24) != 1;
+}
+
 // The pen's colour, or false when the pen draws nothing.
-bool PenColour(DeviceContext& dc, uint32_t& rgb) {
+inline bool PenColour(DeviceContext& dc, uint32_t& rgb) {
     DcState& s = dc.state;
-    if (!s.penKnown) {
-        const Object* o = Find(s.pen, Kind::Pen);
-        s.penDraws = o && o->style != PS_NULL;
-        s.penRgb = s.penDraws ? DeviceColour(o->colour, s.palette) : 0;
-        s.penKnown = o && (o->colour >> 24) != 1;
-    }
+    if (!s.penKnown) LearnPen(s);
     rgb = s.penRgb;
     return s.penDraws;
 }

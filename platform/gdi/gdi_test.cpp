@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +93,43 @@ TEST_F(Gdi, ObjectCountsReturnToTheStartAfterCreateAndDelete) {
     EXPECT_EQ(after.brushes, before.brushes);
     EXPECT_EQ(after.dcs, before.dcs);
     EXPECT_EQ(after.windows, before.windows);
+}
+
+// Each DC keeps its own state while many are out at once (the table's storage grows under
+// them), and a released DC is dead at once, even the one drawn on last.
+TEST_F(Gdi, ManyDcsKeepTheirOwnStateAndAReleasedOneIsDead) {
+    HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    HDC first = GetDC(window);
+    SelectObject(first, white);
+    MoveTo(first, 1, 1);
+    std::vector<HDC> more;
+    for (int i = 0; i < 40; ++i) {
+        more.push_back(GetDC(window));
+        ASSERT_TRUE(more.back());
+        MoveTo(more.back(), i, 2);
+    }
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    SelectObject(more[39], red);
+    EXPECT_EQ(MoveTo(first, 1, 1), DWORD(MAKELONG(1, 1))) << "the first DC kept its point";
+    EXPECT_TRUE(LineTo(first, 5, 1));
+    EXPECT_EQ(MoveTo(more[39], 0, 0), DWORD(MAKELONG(39, 2)));
+    EXPECT_TRUE(LineTo(more[39], 5, 0));
+    EXPECT_TRUE(LineTo(first, 5, 3)) << "from where the first DC's last line ended";
+    EXPECT_EQ(Pixel(4, 1), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(5, 2), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(4, 0), 0xFF0000u);
+    SelectObject(more[39], GetStockObject(BLACK_PEN));
+    EXPECT_TRUE(DeleteObject(red));
+    EXPECT_EQ(SelectObject(first, GetStockObject(BLACK_PEN)), white);
+    EXPECT_EQ(ReleaseDC(window, first), 1);
+    EXPECT_FALSE(LineTo(first, 9, 9));
+    EXPECT_EQ(MoveTo(first, 3, 3), 0u);
+    EXPECT_EQ(SelectObject(first, white), 0);
+    EXPECT_EQ(ReleaseDC(window, first), 0);
+    for (HDC dc : more)
+        EXPECT_EQ(ReleaseDC(window, dc), 1);
+    EXPECT_FALSE(LineTo(more.back(), 9, 9));
+    EXPECT_TRUE(DeleteObject(white));
 }
 
 TEST_F(Gdi, LineToLeavesOutTheEndPointAndMovesThere) {
@@ -282,6 +320,44 @@ TEST_F(ServerDrawn, LinesOfOneColourGoOutAsOneRunInTheirOrder) {
     for (size_t i = 0; i < 16; ++i) {
         EXPECT_EQ(lines[before + i].x0, firstX[i]) << "line " << i;
         EXPECT_EQ(lines[before + i].rgb, i < 8 ? 0xFFFFFFu : 0u) << "line " << i;
+    }
+}
+
+// Lines of one colour drawn through DCs with different clips: a run ends where the clip
+// changes, and a line that shows nowhere neither draws nor ends the run.
+TEST_F(ServerDrawn, ARunEndsWhereTheClipChanges) {
+    HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    HDC whole = GetDC(window), part = GetDC(window), none = GetDC(window);
+    IntersectClipRect(part, 0, 0, 100, 100);
+    IntersectClipRect(none, 0, 0, 0, 0);
+    for (HDC dc : {whole, part, none})
+        SelectObject(dc, white);
+    struct Step {
+        HDC dc;
+        int x;
+    };
+    const Step steps[] = {{whole, 10}, {whole, 20}, {none, 30}, {whole, 40},
+                          {part, 50},  {part, 60},  {whole, 70}};
+    const size_t before = headless->drawnLines().size();
+    const int runs = headless->lineRuns();
+    for (const Step& step : steps) {
+        MoveTo(step.dc, step.x, 5);
+        LineTo(step.dc, step.x, 50);
+    }
+    for (HDC dc : {whole, part, none}) {
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        ReleaseDC(window, dc);
+    }
+    DeleteObject(white);
+
+    EXPECT_EQ(headless->lineRuns() - runs, 3) << "whole, part, whole";
+    const auto& lines = headless->drawnLines();
+    ASSERT_EQ(lines.size() - before, 6u);
+    const int x[] = {10, 20, 40, 50, 60, 70};
+    const int clipWidth[] = {640, 640, 640, 100, 100, 640};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(lines[before + i].x0, x[i]) << "line " << i;
+        EXPECT_EQ(lines[before + i].clip.width, clipWidth[i]) << "line " << i;
     }
 }
 

@@ -35,25 +35,43 @@ template <typename DrawInMemory> void ServerDriver::followServer(DrawInMemory dr
 
 void ServerDriver::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip,
                         uint32_t rgb) {
-    // Lines come in runs of one clip; its visible part is worked out once per run.
-    if (!clipKnown_ || !SameRect(clip, clipAsked_)) {
-        clipAsked_ = clip;
-        clipVisible_ = Intersect(clip, surface_.bounds());
-        clipKnown_ = true;
-    }
-    const Rect visible = clipVisible_;
-    if (visible.empty()) return;
+    // Lines come in runs of one colour and clip: the common line only joins the open run,
+    // and the rest stays out of its way.
+    if (!clipKnown_ || !SameRect(clip, clipAsked_)) takeClip(clip);
+    if (clipVisible_.empty()) return;
     if (!Fits(x0) || !Fits(y0) || !Fits(x1) || !Fits(y1)) {
-        // Beyond what the server takes: the platform draws it, after what came before.
-        flush();
-        surface_.makeCurrent();
-        memory_.drawLine(x0, y0, x1, y1, visible, rgb, true);
+        drawBeyondServer(x0, y0, x1, y1, rgb);
         return;
     }
-    if (!run_.empty() && (rgb != runRgb_ || !SameRect(visible, runClip_))) flush();
-    runRgb_ = rgb;
-    runClip_ = visible;
+    if (run_.empty() || rgb != runRgb_) startRun(rgb);
     run_.push_back(backend::LineSegment{int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1)});
+}
+
+// The visible part of a clip is worked out once per run of it. While a run is open its
+// clip is the visible part of the last clip asked for.
+void ServerDriver::takeClip(const Rect& clip) {
+    const Rect visible = Intersect(clip, surface_.bounds());
+    if (!run_.empty() && !visible.empty() && !SameRect(visible, runClip_)) flush();
+    clipAsked_ = clip;
+    clipVisible_ = visible;
+    clipKnown_ = true;
+}
+
+void ServerDriver::startRun(uint32_t rgb) {
+    if (!run_.empty()) {
+        flush();
+        clipKnown_ = true; // flush() forgets the clip; it is still the one just worked out
+    }
+    runRgb_ = rgb;
+    runClip_ = clipVisible_;
+}
+
+// Beyond what the server takes: the platform draws it, after what came before.
+void ServerDriver::drawBeyondServer(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t rgb) {
+    const Rect visible = clipVisible_;
+    flush();
+    surface_.makeCurrent();
+    memory_.drawLine(x0, y0, x1, y1, visible, rgb, true);
 }
 
 void ServerDriver::flush() {

@@ -35,6 +35,11 @@ class ServerDriver final : public Driver {
     void flush() override;
 
   private:
+    // The slower parts of line(), kept out of line so that the common line stays short.
+    [[gnu::noinline]] void takeClip(const Rect& clip);
+    [[gnu::noinline]] void startRun(uint32_t rgb);
+    [[gnu::noinline]] void drawBeyondServer(int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                                            uint32_t rgb);
     // After the server drew: into memory as well when the surface is mirrored, else
     // memory is stale from now on.
     template <typename DrawInMemory> void followServer(DrawInMemory draw);
