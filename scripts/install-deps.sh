@@ -9,7 +9,7 @@
 set -euo pipefail
 run_packages=(
     build-essential cmake ninja-build pkg-config
-    libsdl2-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
+    libsdl2-dev libx11-dev libxext-dev libxcomposite-dev libxrandr-dev libxinerama-dev
     libfreetype-dev libfontconfig-dev libpng-dev
     libpam0g-dev
     libwayland-dev wayland-protocols libxkbcommon-dev
@@ -19,7 +19,8 @@ test_packages=(
     git python3
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xserver-xephyr xauth xdotool x11-apps x11-utils x11-xserver-utils imagemagick sox
+    xvfb xserver-xephyr xauth xdotool x11-apps x11-utils x11-xserver-utils x11-xkb-utils
+    imagemagick sox
     xfonts-75dpi xfonts-100dpi xfonts-base
     xss-lock man-db openbox lintian
     pamtester passwd

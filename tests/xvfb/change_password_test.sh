@@ -30,7 +30,7 @@ export ZANDORINE_WINDIR=$xvfb_work/windir
 window_named() {
     local found
     for _ in $(seq 50); do
-        found=$(DISPLAY=$xvfb_display xdotool search --name "^$1\$" 2>/dev/null |
+        found=$(search_windows --name "^$1\$" |
             grep -vx "${2:-none}" | tail -n 1)
         [[ -n $found ]] && { echo "$found"; return; }
         sleep 0.1
@@ -96,7 +96,7 @@ DISPLAY=$xvfb_display xdotool mousemove 512 384
 start_program saver "$zandrin" /s
 saver=
 for _ in $(seq 50); do
-    saver=$(DISPLAY=$xvfb_display xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | head -n 1)
+    saver=$(search_windows --onlyvisible --pid "$program_pid" | head -n 1)
     [[ -n $saver ]] && break
     running || fail "the saver ended before any input"
     sleep 0.1

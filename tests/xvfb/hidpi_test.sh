@@ -88,7 +88,7 @@ running || fail "the saver ended by itself"
 screenshot "$xvfb_work/now.png"
 cp "$xvfb_work/now.png" "$shots/hidpi_saver.png"
 X=0 Y=0 WIDTH=1600 HEIGHT=1200
-saver=$(DISPLAY=$xvfb_display xwininfo -root -tree | grep -c ' 1600x1200+0+0 ')
+saver=$(DISPLAY=$xvfb_display "$build/tests/x_rival" children | grep -c ' 1600x1200+0+0 ')
 (( saver >= 1 )) || fail "no window covers the screen at its size"
 doubled saver && fail "the saver's picture is pixel-doubled"
 DISPLAY=$xvfb_display xdotool key space

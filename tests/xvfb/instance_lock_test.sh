@@ -8,6 +8,7 @@
 #   instance_lock_test.sh ZANDRIN BUILD_DIR
 set -uo pipefail
 zandrin=${1:?usage: instance_lock_test.sh ZANDRIN BUILD_DIR}
+build=${2:?usage: instance_lock_test.sh ZANDRIN BUILD_DIR}
 source "$(dirname "$0")/xvfb_common.sh"
 
 need_tools Xvfb xdpyinfo xdotool
@@ -26,7 +27,7 @@ start_saver() {
     env "$@" "$zandrin" /s >"$xvfb_work/first.log" 2>&1 &
     program_pid=$!
     for _ in $(seq 100); do
-        DISPLAY=$xvfb_display xdotool search --pid "$program_pid" >/dev/null 2>&1 && return 0
+        search_windows --onlyvisible --pid "$program_pid" >/dev/null && return 0
         kill -0 "$program_pid" 2>/dev/null || fail "the first saver ended: $(cat "$xvfb_work/first.log")"
         sleep 0.1
     done

@@ -30,7 +30,7 @@ ZANDORINE_WINDIR=$xvfb_work/windir start_program saver "$zandrin" /s
 # The saver's pixels outside the prompt differ between two screenshots: it animates.
 outside_prompt_changed() {
     local a=$1 b=$2 geometry
-    geometry=$(x xdotool search --onlyvisible --name '^Zandorine$' getwindowgeometry --shell)
+    geometry=$(prompt_geometry)
     eval "$geometry"
     convert "$a" -fill black -draw "rectangle $X,$Y $(( X + WIDTH )),$(( Y + HEIGHT ))" "$xvfb_work/a.png"
     convert "$b" -fill black -draw "rectangle $X,$Y $(( X + WIDTH )),$(( Y + HEIGHT ))" "$xvfb_work/b.png"

@@ -39,13 +39,11 @@ x xdotool keyup ctrl+alt
 sleep 0.3
 dialogs_are 0 || fail "Ctrl and Alt held from before the saver started brought up the prompt"
 # The saver takes input once its window is up; a key then brings up the prompt.
-until_true 10 bash -c "DISPLAY=$xvfb_display xdotool key space; sleep 0.3; \
-    [[ \$(DISPLAY=$xvfb_display xdotool search --onlyvisible --name '^Zandorine\$' | wc -l) == 1 ]]" ||
-    fail "no prompt after a key"
+until_true 10 key_brings_prompt || fail "no prompt after a key"
 running || fail "the protected saver ended on a key"
 
 # The prompt stands in the middle of the screen, the saver around it.
-read -r px py pw ph < <(x xdotool search --onlyvisible --name '^Zandorine$' getwindowgeometry --shell |
+read -r px py pw ph < <(prompt_geometry |
     awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
 echo "prompt at $px,$py size ${pw}x$ph"
 (( ${px:-0} + pw / 2 >= 510 && px + pw / 2 <= 514 && py + ph / 2 >= 382 && py + ph / 2 <= 386 )) ||

@@ -41,13 +41,13 @@ x() { DISPLAY=$xvfb_display "$@"; }
 find_window() {
     local id=
     for _ in $(seq 100); do
-        id=$(x xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1)
+        id=$(search_windows --onlyvisible --name "^$1\$" | tail -n 1)
         [[ -n $id ]] && break
         running || fail "the program ended while waiting for '$1'"
         sleep 0.1
     done
     [[ -n $id ]] || fail "no window titled '$1' appeared"
-    eval "$(x xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    eval "$(window_geometry "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
 }
 
 # centred_on NAME LEFT TOP RIGHT BOTTOM: the window found last stands in the middle of
@@ -98,7 +98,7 @@ prompt() {
     ZANDORINE_SCALE=$scale start_program "saver$scale" "$zandrin" /s
     local shown=
     for _ in $(seq 50); do
-        x xdotool search --onlyvisible --pid "$program_pid" >/dev/null 2>&1 && { shown=1; break; }
+        search_windows --onlyvisible --pid "$program_pid" >/dev/null && { shown=1; break; }
         sleep 0.1
     done
     [[ -n $shown ]] || fail "the saver window did not appear"
@@ -106,7 +106,7 @@ prompt() {
     for _ in $(seq 20); do
         x xdotool key space
         sleep 0.3
-        x xdotool search --onlyvisible --name '^Zandorine$' >/dev/null 2>&1 && break
+        search_windows --onlyvisible --name '^Zandorine$' >/dev/null && break
     done
     find_window 'Zandorine'
     centred_on "prompt at ${scale}x" "$@"

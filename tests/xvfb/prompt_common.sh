@@ -15,17 +15,18 @@ until_true() {
     return 1
 }
 # The windows captioned as the prompt and the notice are ("Zandorine"), on the screen.
-dialogs() { x xdotool search --onlyvisible --name '^Zandorine$' 2>/dev/null | wc -l; }
+dialogs() { search_windows --onlyvisible --name '^Zandorine$' | wc -l; }
 dialogs_are() { [[ $(dialogs) == "$1" ]]; }
-saver_shown() { x xdotool search --onlyvisible --pid "$program_pid" >/dev/null 2>&1; }
+saver_shown() { search_windows --onlyvisible --pid "$program_pid" >/dev/null; }
+
+# key_brings_prompt: presses a key; true when the prompt is up after it.
+key_brings_prompt() { x xdotool key space; sleep 0.3; dialogs_are 1; }
 
 # wake_to_prompt: presses a key until the prompt is up (the saver takes input once its
 # window is up and has the grabs).
 wake_to_prompt() {
     until_true 15 saver_shown || fail "the saver window did not appear"
-    until_true 15 bash -c "DISPLAY=$xvfb_display xdotool key space; sleep 0.3; \
-        [[ \$(DISPLAY=$xvfb_display xdotool search --onlyvisible --name '^Zandorine\$' | wc -l) == 1 ]]" ||
-        fail "no prompt after a key"
+    until_true 15 key_brings_prompt || fail "no prompt after a key"
 }
 
 # The time in milliseconds.

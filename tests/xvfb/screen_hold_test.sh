@@ -140,10 +140,10 @@ printf '[ScreenSaver.Zandorine]\r\nSound=0\r\nClearScreen=1\r\nPWProtected=1\r\n
 # dialogs COUNT: waits until that many windows named "Zandorine" show.
 dialogs() {
     for _ in $(seq 50); do
-        (( $(x xdotool search --onlyvisible --name '^Zandorine$' 2>/dev/null | wc -l) == $1 )) && return 0
+        (( $(search_windows --onlyvisible --name '^Zandorine$' | wc -l) == $1 )) && return 0
         sleep 0.1
     done
-    fail "protected: $(x xdotool search --onlyvisible --name '^Zandorine$' | wc -l) dialogs show, not $1"
+    fail "protected: $(search_windows --onlyvisible --name '^Zandorine$' | wc -l) dialogs show, not $1"
 }
 start_saver protected
 x xdotool key x

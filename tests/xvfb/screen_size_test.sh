@@ -51,7 +51,11 @@ start_saver() {
 
 # saver_size: the saver window's WIDTHxHEIGHT+X+Y on the nested screen.
 saver_size() {
-    DISPLAY=$nested xwininfo -root -children | awk '/"zandrin"/ { print $NF == "+0+0" ? $(NF-1) : $(NF-1) " " $NF; exit }'
+    local saver
+    saver=$(search_display=$nested search_windows --onlyvisible --pid "$program_pid" | head -n 1)
+    [[ -n $saver ]] || return 0
+    DISPLAY=$nested "$build/tests/x_rival" geometry "$saver" |
+        awk -F= '{ v[$1] = $2 } END { print v["WIDTH"] "x" v["HEIGHT"] "+" v["X"] "+" v["Y"] }'
 }
 
 # covered NAME SIZE: waits until the saver window has SIZE (WxH+0+0), then checks on a

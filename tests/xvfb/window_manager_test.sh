@@ -87,10 +87,11 @@ done
 
 held() { [[ $(rival grabs) == "keyboard AlreadyGrabbed pointer AlreadyGrabbed" ]]; }
 
-# top_level PATTERN: the id and the geometry (WxH+X+Y) of the child of the root whose
-# xwininfo line matches PATTERN; a window the window manager framed is no child of the root.
+# top_level PATTERN: the id and the geometry (WxH+X+Y) of the child of the root (or of
+# the composite overlay window above it) whose xwininfo line matches PATTERN; a window the
+# window manager framed is a child of neither.
 top_level() {
-    x xwininfo -root -children | awk -v want="$1" '$0 ~ want { print $1, $(NF-1); exit }'
+    x "$build/tests/x_rival" children | awk -v want="$1" '$0 ~ want { print $1, $(NF-1); exit }'
 }
 
 # raise_rival NAME: the window manager raises and focuses the rival's window; it must
@@ -165,7 +166,7 @@ echo "prompt: at $prompt; Super, Alt+Tab, Alt+F4, Ctrl+Esc, Alt+F1, Alt+F2 and a
 dialogs() {
     local shown=
     for _ in $(seq 50); do
-        shown=$(x xwininfo -root -children | grep -c '"Zandorine": ("zandrin"')
+        shown=$(x "$build/tests/x_rival" children | grep -c '"Zandorine": ("zandrin"')
         (( shown == $1 )) && return 0
         sleep 0.1
     done

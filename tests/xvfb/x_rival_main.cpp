@@ -12,8 +12,37 @@
 //   x_rival window MS          map a plain window, print its id, keep it MS ms
 //   x_rival wait-cover MS      wait until a window covering the whole screen is mapped;
 //                              "mapped" or "none"
+//   x_rival desktop RRGGBB     the number of pixels of that colour on all the screens
+//   x_rival search [--onlyvisible] [--name NAME] [--pid PID]
+//                              the ids of the windows that match, one a line, as xdotool
+//                              search gives them, but also of those in the composite
+//                              overlay window, where xdotool does not look; the name is
+//                              a part of the title, or all of it as ^TITLE$
+//   x_rival geometry ID        X=, Y=, WIDTH= and HEIGHT= lines (the place on the screen)
+//   x_rival children           the children of the root and of the composite overlay
+//                              window, one line each as xwininfo -children gives them
+//
+// Attacks on the saver window of the process PID (found among the root's children and in
+// the composite overlay window). Each says "done" once the server has carried it out;
+// those that take MS keep their connection (and what it holds) that long.
+//   x_rival find PID           the saver window's id
+//   x_rival reparent PID MS    reparent it into a small window of the rival's
+//   x_rival moveresize PID     move it to (50, 50) and make it 100 x 100
+//   x_rival unredirect PID MS  clear its override-redirect, take the redirection of its
+//                              parent's and the root's children, then unmap it
+//   x_rival raise-loop MS GAP  map a window in the middle and raise it every GAP ms (0: as
+//                              fast as the server answers); "on-top K of N" (samples)
+//   x_rival overlay MS         paint the composite overlay window and a window of its own
+//                              in it, raised every 10 ms; "on-top K of N"
+//   x_rival redirect PID MS    redirect the root's children and the saver window (manual
+//                              compositing: what is redirected no longer shows by itself)
+//   x_rival send-keys PID TEXT send the saver and the window with the focus key presses
+//                              of TEXT and Return, a click and a motion, all with XSendEvent
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,6 +50,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -53,8 +83,7 @@ void SleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-::Window MapWindow(Display* display, bool overrideRedirect, int x, int y, int width,
-                   int height) {
+::Window MapWindow(Display* display, bool overrideRedirect, int x, int y, int width, int height) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = overrideRedirect;
     attributes.background_pixel = kColour;
@@ -175,6 +204,332 @@ int WaitCover(Display* display, int ms) {
     return 0;
 }
 
+long PidOf(Display* display, ::Window window) {
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && count == 1 && format == 32)
+        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return pid;
+}
+
+std::vector<::Window> AllWindows(Display* display);
+
+void Descend(Display* display, ::Window window, std::vector<::Window>& all) {
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return;
+    for (unsigned i = 0; i < count; ++i) {
+        all.push_back(children[i]);
+        Descend(display, children[i], all);
+    }
+    if (children) XFree(children);
+}
+
+// The viewable window of the process that covers the whole screen.
+::Window FindSaver(Display* display, long pid) {
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    for (::Window window : AllWindows(display)) {
+        XWindowAttributes a;
+        if (PidOf(display, window) == pid && XGetWindowAttributes(display, window, &a) &&
+            a.map_state == IsViewable && a.c_class == InputOutput && a.width >= width &&
+            a.height >= height)
+            return window;
+    }
+    return 0;
+}
+
+::Window ParentOf(Display* display, ::Window window) {
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    return parent;
+}
+
+int IgnoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+void Done(Display* display) {
+    XSync(display, False);
+    std::printf("done\n");
+    std::fflush(stdout);
+}
+
+// Keeps the connection, and with it whatever the attack holds, answering nothing.
+void Hold(Display* display, int ms) {
+    const auto start = Clock::now();
+    while (ElapsedMs(start) < ms) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event); // map and configure requests stay unanswered
+        }
+        SleepMs(5);
+    }
+}
+
+int Find(Display* display, long pid) {
+    const ::Window saver = FindSaver(display, pid);
+    std::printf("%lu\n", saver);
+    return saver ? 0 : 1;
+}
+
+int Reparent(Display* display, ::Window saver, int ms) {
+    const ::Window small = MapWindow(display, true, 50, 50, 200, 150);
+    XReparentWindow(display, saver, small, 0, 0);
+    Done(display);
+    Hold(display, ms);
+    return 0;
+}
+
+int MoveResize(Display* display, ::Window saver) {
+    XMoveResizeWindow(display, saver, 50, 50, 100, 100);
+    Done(display);
+    return 0;
+}
+
+int Unredirect(Display* display, ::Window saver, int ms) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = False;
+    XChangeWindowAttributes(display, saver, CWOverrideRedirect, &attributes);
+    // As a window manager would: another may hold the root's already (an error then).
+    XSelectInput(display, ParentOf(display, saver), SubstructureRedirectMask);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+    XSync(display, False);
+    XUnmapWindow(display, saver);
+    Done(display);
+    Hold(display, ms);
+    return 0;
+}
+
+int RaiseLoop(Display* display, int ms, int gapMs) {
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    const int x = width / 2 - 100, y = height / 2 - 75;
+    const ::Window window = MapWindow(display, true, x, y, 200, 150);
+    Done(display);
+    int onTop = 0, samples = 0;
+    const auto start = Clock::now();
+    while (ElapsedMs(start) < ms) {
+        XRaiseWindow(display, window);
+        XSync(display, False);
+        if (gapMs > 0) SleepMs(gapMs);
+        onTop += Shows(display, x + 100, y + 75);
+        ++samples;
+    }
+    std::printf("on-top %d of %d\n", onTop, samples);
+    return 0;
+}
+
+int Overlay(Display* display, int ms) {
+    const ::Window root = DefaultRootWindow(display);
+    const ::Window overlay = XCompositeGetOverlayWindow(display, root);
+    if (!overlay) {
+        std::printf("no overlay\n");
+        return 1;
+    }
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    GC gc = XCreateGC(display, overlay, 0, nullptr);
+    XSetForeground(display, gc, kColour);
+    XFillRectangle(display, overlay, gc, 0, 0, unsigned(width), unsigned(height));
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = kColour;
+    const ::Window window = XCreateWindow(display, overlay, width / 2 - 100, height / 2 - 75, 200,
+                                          150, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                          CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display, window);
+    Done(display);
+    int onTop = 0, samples = 0;
+    const auto start = Clock::now();
+    while (ElapsedMs(start) < ms) {
+        XRaiseWindow(display, window);
+        XFillRectangle(display, overlay, gc, 0, 0, unsigned(width), unsigned(height));
+        XSync(display, False);
+        SleepMs(10);
+        onTop += Shows(display, width / 2, height / 2) + Shows(display, 5, 5) > 0;
+        ++samples;
+    }
+    std::printf("on-top %d of %d\n", onTop, samples);
+    XFreeGC(display, gc);
+    XCompositeReleaseOverlayWindow(display, root);
+    return 0;
+}
+
+int Redirect(Display* display, ::Window saver, int ms) {
+    XCompositeRedirectSubwindows(display, DefaultRootWindow(display), CompositeRedirectManual);
+    XCompositeRedirectWindow(display, saver, CompositeRedirectManual);
+    Done(display);
+    Hold(display, ms);
+    return 0;
+}
+
+void Send(Display* display, ::Window window, XEvent event, long mask) {
+    event.xany.window = window;
+    XSendEvent(display, window, True, mask, &event);
+}
+
+int SendKeys(Display* display, ::Window saver, const std::string& text) {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const ::Window root = DefaultRootWindow(display);
+    std::vector<KeySym> keys;
+    for (char c : text)
+        keys.push_back(XStringToKeysym(std::string(1, c).c_str()));
+    keys.push_back(XK_Return);
+    for (::Window target : {saver, focus}) {
+        if (target == 0 || target == PointerRoot) continue;
+        XEvent event{};
+        event.xbutton = XButtonEvent{};
+        event.xbutton.type = ButtonPress;
+        event.xbutton.root = root;
+        event.xbutton.button = Button1;
+        event.xbutton.x = event.xbutton.x_root = 10;
+        event.xbutton.y = event.xbutton.y_root = 10;
+        event.xbutton.same_screen = True;
+        Send(display, target, event, ButtonPressMask);
+        event.xmotion = XMotionEvent{};
+        event.xmotion.type = MotionNotify;
+        event.xmotion.root = root;
+        event.xmotion.x = event.xmotion.x_root = 300;
+        event.xmotion.y = event.xmotion.y_root = 300;
+        event.xmotion.same_screen = True;
+        Send(display, target, event, PointerMotionMask);
+        for (KeySym key : keys) {
+            for (int type : {KeyPress, KeyRelease}) {
+                event.xkey = XKeyEvent{};
+                event.xkey.type = type;
+                event.xkey.root = root;
+                event.xkey.keycode = XKeysymToKeycode(display, key);
+                event.xkey.same_screen = True;
+                Send(display, target, event, type == KeyPress ? KeyPressMask : KeyReleaseMask);
+            }
+        }
+    }
+    Done(display);
+    return 0;
+}
+
+// The composite overlay window, 0 where the server has none. Asking for it maps it, and
+// letting go of it unmaps (and ends) it again when no other client holds it: asking about
+// it then fails harmlessly.
+::Window OverlayWindow(Display* display) {
+    int event = 0, error = 0;
+    if (!XCompositeQueryExtension(display, &event, &error)) return 0;
+    const ::Window overlay = XCompositeGetOverlayWindow(display, DefaultRootWindow(display));
+    XCompositeReleaseOverlayWindow(display, DefaultRootWindow(display));
+    return overlay;
+}
+
+// Every window of the screen: the root's descendants and those of the overlay.
+std::vector<::Window> AllWindows(Display* display) {
+    std::vector<::Window> all;
+    Descend(display, DefaultRootWindow(display), all);
+    if (const ::Window overlay = OverlayWindow(display)) Descend(display, overlay, all);
+    return all;
+}
+
+int Children(Display* display) {
+    for (::Window parent : {DefaultRootWindow(display), OverlayWindow(display)}) {
+        ::Window root = 0, up = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!parent || !XQueryTree(display, parent, &root, &up, &children, &count)) continue;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(display, children[i], &a)) continue;
+            char* title = nullptr;
+            XFetchName(display, children[i], &title);
+            XClassHint hint{};
+            XGetClassHint(display, children[i], &hint);
+            // As xwininfo gives it: an empty title is none.
+            const std::string name =
+                title && *title ? "\"" + std::string(title) + "\"" : "(has no name)";
+            std::printf("     0x%lx %s: (\"%s\" \"%s\")  %dx%d+%d+%d  +%d+%d\n", children[i],
+                        name.c_str(), hint.res_name ? hint.res_name : "",
+                        hint.res_class ? hint.res_class : "", a.width, a.height, a.x, a.y, a.x,
+                        a.y);
+            if (title) XFree(title);
+            if (hint.res_name) XFree(hint.res_name);
+            if (hint.res_class) XFree(hint.res_class);
+        }
+        if (children) XFree(children);
+    }
+    return 0;
+}
+
+int Search(Display* display, int argc, char** argv) {
+    bool onlyVisible = false;
+    std::string name;
+    long pid = 0;
+    for (int i = 2; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--onlyvisible") onlyVisible = true;
+        if (option == "--name" && i + 1 < argc) name = argv[++i];
+        if (option == "--pid" && i + 1 < argc) pid = std::atol(argv[++i]);
+    }
+    // "^title$" names the whole title, anything else a part of it.
+    const bool whole = name.size() >= 2 && name.front() == '^' && name.back() == '$';
+    const std::string wanted = whole ? name.substr(1, name.size() - 2) : name;
+    int found = 0;
+    for (::Window window : AllWindows(display)) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(display, window, &a)) continue;
+        if (onlyVisible && a.map_state != IsViewable) continue;
+        if (pid && PidOf(display, window) != pid) continue;
+        if (!name.empty()) {
+            char* title = nullptr;
+            const bool named =
+                XFetchName(display, window, &title) && title &&
+                (whole ? wanted == title : std::string(title).find(wanted) != std::string::npos);
+            if (title) XFree(title);
+            if (!named) continue;
+        }
+        std::printf("%lu\n", window);
+        ++found;
+    }
+    return found ? 0 : 1;
+}
+
+int Geometry(Display* display, ::Window window) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, window, &a)) return 1;
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display, window, a.root, 0, 0, &x, &y, &child);
+    std::printf("X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d\n", x, y, a.width, a.height);
+    return 0;
+}
+
+int DesktopPixels(Display* display, const std::string& rgb) {
+    const unsigned long colour = std::strtoul(rgb.c_str(), nullptr, 16);
+    long count = 0;
+    for (int screen = 0; screen < ScreenCount(display); ++screen) {
+        const int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
+        XImage* image = XGetImage(display, RootWindow(display, screen), 0, 0, unsigned(width),
+                                  unsigned(height), AllPlanes, ZPixmap);
+        if (!image) continue;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                count += (XGetPixel(image, x, y) & 0xFFFFFF) == colour;
+        XDestroyImage(image);
+    }
+    std::printf("%ld\n", count);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +542,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "x_rival: no display\n");
         return 2;
     }
+    // A window may go between finding it and asking about it.
+    XSetErrorHandler(IgnoreErrors);
     const std::string command = argv[1];
     const int ms = argc > 2 ? std::atoi(argv[2]) : 1000;
     int result = 2;
@@ -196,6 +553,31 @@ int main(int argc, char** argv) {
     if (command == "focus") result = Focus(display, ms);
     if (command == "window") result = KeepWindow(display, ms);
     if (command == "wait-cover") result = WaitCover(display, ms);
+    if (command == "desktop") result = DesktopPixels(display, argc > 2 ? argv[2] : "");
+    if (command == "raise-loop") result = RaiseLoop(display, ms, argc > 3 ? std::atoi(argv[3]) : 0);
+    if (command == "overlay") result = Overlay(display, ms);
+    if (command == "search") result = Search(display, argc, argv);
+    if (command == "children") result = Children(display);
+    if (command == "geometry")
+        result = Geometry(display, argc > 2 ? std::strtoul(argv[2], nullptr, 0) : 0);
+    // The attacks on the saver window: argv[2] is the saver's process.
+    const long pid = argc > 2 ? std::atol(argv[2]) : 0;
+    const int holdMs = argc > 3 ? std::atoi(argv[3]) : 1000;
+    if (command == "find") result = Find(display, pid);
+    const bool attack = command == "reparent" || command == "moveresize" ||
+                        command == "unredirect" || command == "redirect" || command == "send-keys";
+    if (attack) {
+        const ::Window saver = FindSaver(display, pid);
+        if (!saver) {
+            std::printf("no saver window\n");
+            return 1;
+        }
+        if (command == "reparent") result = Reparent(display, saver, holdMs);
+        if (command == "moveresize") result = MoveResize(display, saver);
+        if (command == "unredirect") result = Unredirect(display, saver, holdMs);
+        if (command == "redirect") result = Redirect(display, saver, holdMs);
+        if (command == "send-keys") result = SendKeys(display, saver, argc > 3 ? argv[3] : "");
+    }
     std::fflush(stdout);
     XCloseDisplay(display);
     return result;

@@ -76,6 +76,23 @@ start_x_server() {
     fail "$* on $display_out did not answer"
 }
 
+# search_windows ARGS...: the ids of the windows that match, one a line, for xdotool
+# search's --onlyvisible, --name REGEX and --pid PID, on the test's display (or $DISPLAY
+# when given). Unlike xdotool it also looks inside the composite overlay window, where
+# the saver puts its windows. Needs $build, the build folder.
+search_windows() {
+    DISPLAY=${search_display:-$xvfb_display} "${build:?}/tests/x_rival" search "$@" 2>/dev/null
+}
+
+# window_geometry ID: X=, Y=, WIDTH= and HEIGHT= lines for the window (its place on the
+# screen), as xdotool getwindowgeometry --shell gives them.
+window_geometry() { DISPLAY=$xvfb_display "${build:?}/tests/x_rival" geometry "$1"; }
+
+# prompt_geometry: the same for the password prompt (the window titled "Zandorine").
+prompt_geometry() {
+    window_geometry "$(search_windows --onlyvisible --name '^Zandorine$' | head -n 1)"
+}
+
 # Fills the root window with one colour (#RRGGBB) and checks that it took.
 set_desktop_colour() {
     local colour=$1

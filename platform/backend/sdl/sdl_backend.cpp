@@ -25,6 +25,7 @@
 #include "backend/sdl/x11_monitors.h"
 #include "backend/sdl/x11_screen.h"
 #include "backend/sdl/x11_screen_guard.h"
+#include "backend/sdl/x11_synthetic_input.h"
 #include "backend/sdl/x11_window.h"
 
 #include <SDL.h>
@@ -68,6 +69,7 @@ struct NativeWindow {
     // desktop shows anywhere and no copy is kept.
     bool copyDesktop = false;
     bool mappedExposed = false; // the exposures of its first mapping are over
+    bool cleared = false;       // painted black all over: repairs paint black
     Display* display = nullptr;
     // The window the host gave us (or the try-out window): the program's screen.
     bool hosted = false;
@@ -175,7 +177,8 @@ class SdlBackend final : public Backend {
     SDL_Rect screenBounds();
     NativeWindowId adoptHostedWindow();
     void bypassWindowManager(NativeWindow& native);
-    bool holdScreen(NativeWindowId id, NativeWindow& native);
+    bool prepareHold(NativeWindowId id, NativeWindow& native);
+    bool replaceSaverWindow();
     void releaseScreen();
     void updatePopups();
     void coverScreen(int width, int height);
@@ -189,6 +192,7 @@ class SdlBackend final : public Backend {
     NativeWindow* drawable(NativeWindowId id);
     void drawOnServer(NativeWindow& native);
     void restoreDesktop(const XEvent& event);
+    void clearedAllOver(NativeWindow& native);
     void flushDrawing();
     void watchConnection(Display* display);
     bool takeEvent(Event& out);
@@ -444,12 +448,16 @@ void SdlBackend::showWindow(NativeWindowId id, bool visible) {
         return;
     }
     raiseInOrder(id);
+    const bool holding = native->topmost && prepareHold(id, *native);
     updatePopups(); // before the window maps, so the guard knows it for one of ours
     bypassWindowManager(*native);
     SDL_ShowWindow(native->window);
     SDL_RaiseWindow(native->window);
     focus(*native);
-    if (native->topmost && holdScreen(id, *native)) return;
+    if (holding) {
+        guard_->hold(SDL_GetTicks());
+        return;
+    }
     if (guard_) return; // the saver window's grabs serve its pop-ups too
     // Without X11 SDL's grabs are what there is. SDL applies them whenever the window
     // has the keyboard focus; a window shown over the saver (its password prompt) takes
@@ -475,15 +483,71 @@ void SdlBackend::bypassWindowManager(NativeWindow& native) {
         sdl::SetBypassWindowManager(display, xwindow, topmostVisible());
 }
 
-// The saver window holds the X screen from now until it is hidden or destroyed.
-bool SdlBackend::holdScreen(NativeWindowId id, NativeWindow& native) {
+// The saver window holds the X screen from its mapping until it is hidden or destroyed.
+// The guard puts it where it is to show before it maps.
+bool SdlBackend::prepareHold(NativeWindowId id, NativeWindow& native) {
     Display* display = nullptr;
     ::Window xwindow = 0;
     if (!X11Handles(native.window, display, xwindow)) return false;
     guard_.reset();
-    guard_ = std::make_unique<sdl::X11ScreenGuard>(display, xwindow, SDL_GetTicks());
+    guard_ = std::make_unique<sdl::X11ScreenGuard>(display, xwindow);
     guarded_ = id;
+    return true;
+}
+
+// Another client destroyed the saver's window: a new one takes its place at once, under
+// the same id, so the platform's window goes on as it was; it paints itself anew.
+bool SdlBackend::replaceSaverWindow() {
+    NativeWindow* native = find(guarded_);
+    if (!native) return false;
+    SDL_Window* old = native->window;
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "1");
+    SDL_Window* window =
+        SDL_CreateWindow(SDL_GetWindowTitle(old), 0, 0, native->width, native->height,
+                         SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP |
+                             SDL_WINDOW_SKIP_TASKBAR);
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!window || !X11Handles(window, display, xwindow)) {
+        if (window) SDL_DestroyWindow(window);
+        return false;
+    }
+    guard_->watchRoot();
+    bySdlId_.erase(SDL_GetWindowID(old));
+    bySdlId_[SDL_GetWindowID(window)] = guarded_;
+    native->window = window;
+    native->surface = nullptr;
+    native->shadow.clear();
+    native->mappedExposed = false;
+    if (native->drawing) {
+        native->drawing = std::make_unique<sdl::X11Drawing>(display, xwindow);
+        native->xwindow = xwindow;
+        if (native->cleared)
+            XSetWindowBackground(display, xwindow, BlackPixel(display, DefaultScreen(display)));
+        else
+            XSetWindowBackgroundPixmap(display, xwindow, None);
+    }
+    if (native->desktop) native->desktop->setWindow(xwindow);
+    sdl::SetBypassWindowManager(display, xwindow, true);
+    guard_->adoptSaver(xwindow);
+    SDL_ShowWindow(window);
+    SDL_RaiseWindow(window);
+    focus(*native);
+    guard_->hold(SDL_GetTicks());
     updatePopups();
+    // Its X window is gone already, and what SDL asks of it fails harmlessly, but for one
+    // thing: SDL hides a window it believes shown before destroying it, and waits for the
+    // unmapping to be reported. That report is put in the queue for it to find.
+    Display* oldDisplay = nullptr;
+    ::Window oldWindow = 0;
+    if (X11Handles(old, oldDisplay, oldWindow)) {
+        XEvent unmapped{};
+        unmapped.xunmap.type = UnmapNotify;
+        unmapped.xunmap.display = oldDisplay;
+        unmapped.xunmap.event = unmapped.xunmap.window = oldWindow;
+        XPutBackEvent(oldDisplay, &unmapped);
+    }
+    SDL_DestroyWindow(old);
     return true;
 }
 
@@ -722,9 +786,19 @@ bool SdlBackend::serverFill(NativeWindowId id, const PixelRect& rect, uint32_t r
         rect.y + rect.height >= native->height) {
         native->copyDesktop = false;
         native->desktop.reset();
+        if (rgb == 0) clearedAllOver(*native);
     }
     drawingPending_ = true;
     return true;
+}
+
+// A window painted black all over (the saver's cleared screen): what the server repairs
+// of it, after another client unmapped or reparented it say, it paints black too.
+void SdlBackend::clearedAllOver(NativeWindow& native) {
+    if (native.cleared) return;
+    native.cleared = true;
+    XSetWindowBackground(native.display, native.xwindow,
+                         BlackPixel(native.display, DefaultScreen(native.display)));
 }
 
 // An exposed part of a server-drawn window whose pixels nothing kept (another program's
@@ -776,6 +850,7 @@ void SdlBackend::flushDrawing() {
 void SdlBackend::watchConnection(Display* display) {
     if (display_) return;
     display_ = display;
+    sdl::IgnoreSentInput(display);
     waits_.add(ConnectionNumber(display), [this] {
         SDL_PumpEvents();
         settleUntil_ = SDL_GetTicks() + 250;
@@ -974,15 +1049,25 @@ bool SdlBackend::translate(const SDL_Event& event, Event& out) {
             return true;
         if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11)
             restoreDesktop(event.syswm.msg->msg.x11.event);
-        if (guard_ && event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
-            guard_->handle(event.syswm.msg->msg.x11.event)) {
-            // The saver window follows the screen's new size; the platform must fetch its
-            // framebuffer anew before it draws again, so it learns of it at once.
-            coverScreen(guard_->screenWidth(), guard_->screenHeight());
-            out.type = EventType::Exposed;
-            out.window = guarded_;
-            out.contentsLost = true;
-            return true;
+        if (guard_ && event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
+            using News = sdl::X11ScreenGuard::News;
+            const News news = guard_->handle(event.syswm.msg->msg.x11.event);
+            // The saver window follows the screen's new size, or a new window replaces
+            // it; the platform must fetch its framebuffer anew before it draws again, so
+            // it learns of it at once.
+            if (news == News::ScreenResized)
+                coverScreen(guard_->screenWidth(), guard_->screenHeight());
+            if (news == News::SaverDestroyed && !replaceSaverWindow()) {
+                std::fprintf(stderr, "zandorine: the saver window was destroyed and cannot be "
+                                     "made again\n");
+                std::exit(EXIT_FAILURE);
+            }
+            if (news != News::Nothing) {
+                out.type = EventType::Exposed;
+                out.window = guarded_;
+                out.contentsLost = true;
+                return true;
+            }
         }
         // The host destroyed the window it gave us: as good as a close request.
         NativeWindow* native = find(hostedId_);

@@ -18,6 +18,8 @@ class X11DesktopCopy {
 
     // Puts the desktop back into a rectangle of the window (window pixels).
     void restore(int x, int y, int width, int height);
+    // The window that took the place of the one given (another client destroyed it).
+    void setWindow(::Window window) { window_ = window; }
 
   private:
     Display* display_;

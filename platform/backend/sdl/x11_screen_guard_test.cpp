@@ -8,6 +8,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -122,13 +123,22 @@ class XvfbScreenHold : public ::testing::Test {
         XSync(rival_, False);
         return window;
     }
-    // The children of the root, bottom to top, that are viewable.
+    // Where the saver's windows stand: the composite overlay window, which is above every
+    // child of the root, or the root where the server has none.
+    ::Window oursParent() {
+        int event = 0, error = 0;
+        if (!XCompositeQueryExtension(rival_, &event, &error)) return root_;
+        const ::Window overlay = XCompositeGetOverlayWindow(rival_, root_);
+        XCompositeReleaseOverlayWindow(rival_, root_); // the saver holds it
+        return overlay ? overlay : root_;
+    }
+    // The children of the parent of the saver's windows, bottom to top, that are viewable.
     std::vector<::Window> viewableStack() {
         ::Window root = 0, parent = 0;
         ::Window* children = nullptr;
         unsigned count = 0;
         std::vector<::Window> stack;
-        XQueryTree(rival_, root_, &root, &parent, &children, &count);
+        XQueryTree(rival_, oursParent(), &root, &parent, &children, &count);
         for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes a;
             if (XGetWindowAttributes(rival_, children[i], &a) && a.map_state == IsViewable &&
@@ -191,7 +201,7 @@ TEST_F(XvfbScreenHold, AnotherClientsWindowIsCoveredAndPopupsStayAbove) {
         const ::Window rival = mapRivalWindow(overrideRedirect);
         pump(50);
         std::vector<::Window> stack = viewableStack();
-        ASSERT_GE(stack.size(), 3u);
+        ASSERT_GE(stack.size(), 2u);
         EXPECT_EQ(stack[stack.size() - 2], ours[ours.size() - 2]) << overrideRedirect;
         EXPECT_EQ(stack.back(), ours.back()) << overrideRedirect;
         EXPECT_NE(pixelAt(150, 150), 0xC0FFEEul) << "the rival's window shows";
@@ -238,8 +248,8 @@ TEST_F(XvfbScreenHold, AGrabHeldAtStartIsTakenWhenItIsLetGo) {
     XSync(rival_, False);
     pump(300);
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said, "zandorine: another program holds the keyboard; trying again until it lets "
-                    "go\n");
+    EXPECT_EQ(said, "zandorine: the screen is not locked yet: another program holds the keyboard; "
+                    "trying again until it lets go\n");
     EXPECT_EQ(TryGrabs(rival_).keyboard, AlreadyGrabbed);
 }
 
