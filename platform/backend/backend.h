@@ -59,6 +59,8 @@ enum class EventType {
     Exposed,      // window contents need presenting again (contentsLost: drawing again)
     Resized,      // the window's size was changed from outside: width, height (contents lost)
     Quit,         // the session ends (or a headless script ran dry)
+    LockNotice,   // text: what the screen must say while the saver cannot lock it, or
+                  // empty once it can (another program held the keyboard)
 };
 
 enum Modifier : unsigned {

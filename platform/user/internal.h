@@ -5,6 +5,7 @@
 #include "user/window/window.h"
 
 #include <memory>
+#include <string>
 
 namespace user {
 
@@ -53,6 +54,9 @@ void KillWindowTimers(HWND hwnd);
 
 // ---- input
 void HandleBackendEvent(const backend::Event& event);
+// Shows the line at the top of the screen that says that the screen is not locked yet in
+// these words, or takes it away (empty text).
+void ShowLockNotice(const std::string& text);
 
 // ---- queue
 void RemoveMessagesFor(HWND hwnd);

@@ -46,9 +46,10 @@ for attempt in 1 2 3 4 5; do
     start=$(now_ms)
     [[ -n $first_enter ]] || first_enter=$start
     x xdotool key Return
-    if (( attempt == 1 )); then
+    if (( attempt == 3 )); then
         # During the wait: the prompt is up with its field emptied; the right password and
-        # Enter typed now are lost.
+        # Enter typed now are lost. The third wait (4 s) leaves room for typing and two
+        # screenshots on a loaded machine; the first (1 s) does not.
         sleep 0.2
         screenshot "$shots/password_delay_waiting.png"
         x xdotool type --delay 20 password

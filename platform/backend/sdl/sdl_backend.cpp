@@ -224,6 +224,7 @@ class SdlBackend final : public Backend {
     // While the saver window is shown on X11: its grabs, stacking and focus.
     std::unique_ptr<sdl::X11ScreenGuard> guard_;
     NativeWindowId guarded_ = 0;
+    std::string lockNotice_; // what the screen says while it cannot be locked
     const bool x11_ =
         SDL_GetCurrentVideoDriver() && std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
     sdl::HeldKeyFilter heldKeys_{x11_};
@@ -893,7 +894,19 @@ bool SdlBackend::waitEvent(Event& out, uint32_t deadlineMs) {
             if (ms != UINT32_MAX && (wakeMs == UINT32_MAX || static_cast<int32_t>(ms - wakeMs) < 0))
                 wakeMs = ms;
         };
-        if (guard_) wakeBy(guard_->maintain(now));
+        if (guard_) {
+            wakeBy(guard_->maintain(now));
+            // The screen says so while another program keeps it from being locked.
+            if (guard_->notLocked() != lockNotice_) {
+                lockNotice_ = guard_->notLocked();
+                out = Event{};
+                out.type = EventType::LockNotice;
+                out.window = guarded_;
+                out.text = lockNotice_;
+                out.timeMs = now;
+                return true;
+            }
+        }
         wakeBy(audio_->closeWhenIdle(now));
         int timeout = -1;
         if (wakeMs != UINT32_MAX)

@@ -318,6 +318,9 @@ void HandleBackendEvent(const backend::Event& e) {
     case EventType::Quit:
         PostQuitMessage(0);
         break;
+    case EventType::LockNotice:
+        ShowLockNotice(e.text);
+        break;
     case EventType::None:
         break;
     }
