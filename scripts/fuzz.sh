@@ -15,6 +15,8 @@ clang=${CLANGXX:-clang++}
 sources=(
     platform/kernel/profile_fuzz.cpp
     platform/kernel/profile.cpp
+    platform/kernel/profile_cache.cpp
+    platform/kernel/lock_snapshot.cpp
     platform/kernel/profile_text.cpp
     platform/kernel/settings_directory.cpp
     platform/kernel/settings_file.cpp
