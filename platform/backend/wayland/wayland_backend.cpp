@@ -4,8 +4,8 @@
 #include "backend/wayland/wayland_backend.h"
 
 #include "backend/compose/window_composer.h"
-#include "backend/sdl/display_scale.h"
-#include "backend/sdl/sdl_audio.h"
+#include "backend/common/display_scale.h"
+#include "backend/audio/sdl_audio.h"
 #include "backend/wayland/desktop_shot.h"
 #include "backend/wayland/key_repeat.h"
 #include "backend/wayland/output_layout.h"
