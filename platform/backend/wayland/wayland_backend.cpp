@@ -3,6 +3,8 @@
 // memory, and each output's buffer is composed from them where they changed.
 #include "backend/wayland/wayland_backend.h"
 
+#include "backend/compose/damage_list.h"
+#include "backend/compose/tile_damage.h"
 #include "backend/compose/window_composer.h"
 #include "backend/sdl/display_scale.h"
 #include "backend/sdl/sdl_audio.h"
@@ -91,15 +93,19 @@ struct Output {
     // A see-through first frame: the surface is mapped (and so holds the pointer, which it
     // hides) before the desktop's picture is taken.
     ShmBuffer clear;
-    compose::DamageList stale[2]; // what each buffer lacks (output pixels)
-    compose::DamageList fresh;    // what changed since the last commit
+    compose::TileDamage stale[2]; // what each buffer lacks (output pixels)
+    compose::DamageList fresh;    // what changed since the last commit, for the compositor
 
     int pixelWidth() const { return transform % 2 ? modeHeight : modeWidth; }
     int pixelHeight() const { return transform % 2 ? modeWidth : modeHeight; }
     void damage(const PixelRect& rect) {
         fresh.add(rect);
-        stale[0].add(rect);
-        stale[1].add(rect);
+        for (compose::TileDamage& lacking : stale) {
+            if (lacking.width() != place.width || lacking.height() != place.height)
+                lacking.resize(place.width, place.height); // all of it
+            else
+                lacking.add(rect);
+        }
     }
     void damageAll() { damage({0, 0, place.width, place.height}); }
 };
@@ -231,6 +237,7 @@ class WaylandBackend final : public Backend, public wayland::SeatSink {
     NativeWindowId focused_ = 0;
     std::deque<Event> queue_;
     int dialogScale_ = 1;
+    std::vector<PixelRect> lacking_; // scratch space of commit()
 
     Output* pointerOutput_ = nullptr;
     int pointerX_ = 0, pointerY_ = 0; // the platform's screen coordinates
@@ -560,13 +567,13 @@ void WaylandBackend::commit(Output& output) {
     ShmBuffer& buffer = output.buffers[chosen];
     if (buffer.width() != width || buffer.height() != height) {
         if (!buffer.create(shm_, width, height, WL_SHM_FORMAT_XRGB8888)) return;
-        output.stale[chosen].clear();
-        output.stale[chosen].addAll(width, height);
+        output.stale[chosen].resize(width, height);
     }
     const std::vector<compose::Layer> list = layers();
     const compose::Target target{buffer.pixels(), width,          height,
                                  buffer.pitch(),  output.place.x, output.place.y};
-    for (const PixelRect& r : output.stale[chosen].rects())
+    output.stale[chosen].collect(lacking_);
+    for (const PixelRect& r : lacking_)
         compose::Compose(list, r, target);
     output.stale[chosen].clear();
     wl_surface_attach(output.surface, buffer.buffer(), 0, 0);
