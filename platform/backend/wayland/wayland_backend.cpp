@@ -205,6 +205,7 @@ class WaylandBackend final : public Backend, public wayland::SeatSink {
     void hideSurfaces();
     void makeSurface(Output& output);
     void dropSurface(Output& output);
+    void reap();
     void commit(Output& output);
     void showSeeThrough();
     std::vector<compose::Layer> layers() const;
@@ -238,6 +239,8 @@ class WaylandBackend final : public Backend, public wayland::SeatSink {
     std::deque<Event> queue_;
     int dialogScale_ = 1;
     std::vector<PixelRect> lacking_; // scratch space of commit()
+    std::vector<wl_surface*> retiredSurfaces_;
+    std::vector<wl_output*> retiredOutputs_;
 
     Output* pointerOutput_ = nullptr;
     int pointerX_ = 0, pointerY_ = 0; // the platform's screen coordinates
@@ -326,6 +329,7 @@ WaylandBackend::~WaylandBackend() {
         wl_output_destroy(output->output);
     }
     outputs_.clear();
+    reap();
     if (xdgOutputs_) zxdg_output_manager_v1_destroy(xdgOutputs_);
     seat_.reset();
     if (screencopy_) zwlr_screencopy_manager_v1_destroy(screencopy_);
@@ -381,9 +385,22 @@ void WaylandBackend::globalRemoved(uint32_t name) {
     if (pointerOutput_ == &output) pointerOutput_ = nullptr;
     dropSurface(output);
     if (output.xdgOutput) zxdg_output_v1_destroy(output.xdgOutput);
-    wl_output_destroy(output.output);
+    retiredOutputs_.push_back(output.output);
     outputs_.erase(it);
     relayout();
+}
+
+// Proxies that events already read may name as an argument (the surface a keyboard or
+// pointer leaves, the output a surface leaves) are destroyed only once those events have
+// been dispatched: libwayland 1.21 forgets its hold on such an argument when the proxy is
+// destroyed while the event waits, and never frees the proxy.
+void WaylandBackend::reap() {
+    for (wl_surface* surface : retiredSurfaces_)
+        wl_surface_destroy(surface);
+    retiredSurfaces_.clear();
+    for (wl_output* output : retiredOutputs_)
+        wl_output_destroy(output);
+    retiredOutputs_.clear();
 }
 
 bool WaylandBackend::start(std::string& why) {
@@ -499,7 +516,7 @@ void WaylandBackend::dropSurface(Output& output) {
     output.buffers[1].destroy();
     output.clear.destroy();
     if (output.layer) zwlr_layer_surface_v1_destroy(output.layer);
-    if (output.surface) wl_surface_destroy(output.surface);
+    if (output.surface) retiredSurfaces_.push_back(output.surface); // see reap()
     output.layer = nullptr;
     output.surface = nullptr;
     output.configured = false;
@@ -902,6 +919,7 @@ bool WaylandBackend::waitEvent(Event& out, uint32_t deadlineMs) {
 
         while (wl_display_prepare_read(display_) != 0)
             if (wl_display_dispatch_pending(display_) < 0) ConnectionLost(display_);
+        reap();
         if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
             wl_display_cancel_read(display_);
             ConnectionLost(display_);
@@ -915,6 +933,7 @@ bool WaylandBackend::waitEvent(Event& out, uint32_t deadlineMs) {
             if (ready < 0 && errno != EINTR) ConnectionLost(display_);
         }
         if (wl_display_dispatch_pending(display_) < 0) ConnectionLost(display_);
+        reap();
         if (!queue_.empty()) continue;
         if (deadlineMs != UINT32_MAX && static_cast<int32_t>(deadlineMs - nowMs()) <= 0)
             return false;
