@@ -79,22 +79,6 @@ std::string Folder(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-std::string ProgramPath() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
-}
-
-// Beside the program (in the build folder), else where the installation put it.
-std::string GuardProgram(const std::string& program) {
-    const std::string folder = Folder(program);
-    for (const std::string& candidate :
-         {folder + "/zandrin-guard", std::string(ZANDORINE_LIBEXEC_DIR "/zandrin-guard"),
-          folder + "/../libexec/zandorine/zandrin-guard"})
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    return {};
-}
-
 [[noreturn]] void Refuse(const char* why) {
     std::fprintf(stderr, "zandorine: %s\n", why);
     std::exit(1);
@@ -102,7 +86,24 @@ std::string GuardProgram(const std::string& program) {
 
 } // namespace
 
-kernel::InstanceRole StartLock(int argc, char** argv) {
+std::string RunningProgram() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
+std::string HelperProgram(const char* name) {
+    const std::string program = RunningProgram();
+    if (program.empty()) return {};
+    const std::string folder = Folder(program);
+    for (const std::string& candidate :
+         {folder + "/" + name, std::string(ZANDORINE_LIBEXEC_DIR "/") + name,
+          folder + "/../libexec/zandorine/" + name})
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    return {};
+}
+
+kernel::InstanceRole StartLock(int argc, char** argv, const std::string& saverProgram) {
     if (kernel::AdoptGuard()) return kernel::InstanceRole::GuardedSaver;
     if (argc != 2 || !IsSaverWord(argv[1])) return kernel::InstanceRole::Any;
     // The headless backend has no screen to lock; the Wayland one locks natively.
@@ -132,9 +133,8 @@ kernel::InstanceRole StartLock(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return kernel::InstanceRole::Saver; // the platform says so
 
-    const std::string program = ProgramPath();
-    const std::string guardProgram = GuardProgram(program);
-    if (program.empty() || guardProgram.empty())
+    const std::string guardProgram = HelperProgram("zandrin-guard");
+    if (saverProgram.empty() || guardProgram.empty())
         Refuse("the guard program zandrin-guard is not installed beside zandrin: the "
                "password-protected saver does not start without it");
     if (!kernel::ClaimSaverInstance("no saver started")) std::exit(0);
@@ -154,9 +154,10 @@ kernel::InstanceRole StartLock(int argc, char** argv) {
     if (!written) Refuse("cannot hand the lock to its guard");
     fcntl(pipe[0], F_SETFD, 0);
     const std::string fd = std::to_string(pipe[0]);
-    const char* const arguments[] = {
-        "zandrin-guard", black ? "black" : "clear", fd.c_str(), program.c_str(), argv[0], argv[1],
-        nullptr};
+    const char* const arguments[] = {"zandrin-guard", black ? "black" : "clear",
+                                     fd.c_str(),      saverProgram.c_str(),
+                                     argv[0],         argv[1],
+                                     nullptr};
     execv(guardProgram.c_str(), const_cast<char* const*>(arguments));
     std::fprintf(stderr, "zandorine: cannot start the guard %s: %s\n", guardProgram.c_str(),
                  std::strerror(errno));

@@ -1,5 +1,7 @@
 #include "guard/screen_cover.h"
 
+#include <X11/XKBlib.h>
+
 #include <algorithm>
 #include <time.h>
 
@@ -26,6 +28,9 @@ ScreenCover::~ScreenCover() {
 
 bool ScreenCover::Open() {
     XSetErrorHandler(IgnoreError);
+    // The guard reads no keys (it only keeps them from everyone else): without the
+    // keyboard extension's set-up the connection is two round trips shorter.
+    XkbIgnoreExtension(True);
     display_ = XOpenDisplay(nullptr);
     // (No cursor of its own: making one would have Xlib load the cursor-theme library.)
     return display_ != nullptr;

@@ -116,11 +116,16 @@ user_dir() {
     return 0
 }
 
-# install_program FILE: copies a program for the session's user to run; prints its new path.
+# install_program FILE: copies a program for the session's user to run, with the programs
+# that zandrin starts from beside it; prints its new path.
 install_program() {
     mkdir -p "$wl_work/bin"
-    cp "$1" "$wl_work/bin/" || fail "cannot copy $1"
-    chmod 755 "$wl_work/bin/$(basename "$1")"
+    local program
+    for program in "$1" "$(dirname "$1")"/zandrin-saver "$(dirname "$1")"/zandrin-guard; do
+        [[ $program == "$1" || ( $(basename "$1") == zandrin && -x $program ) ]] || continue
+        cp "$program" "$wl_work/bin/" || fail "cannot copy $program"
+        chmod 755 "$wl_work/bin/$(basename "$program")"
+    done
     echo "$wl_work/bin/$(basename "$1")"
 }
 

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <errno.h> // program_invocation_short_name
 #include <climits>
 #include <clocale>
 #include <csignal>
@@ -397,7 +398,9 @@ void X11Backend::setSizeHints(::Window xwindow, int x, int y, int width, int hei
     wmHints.input = True;
     wmHints.initial_state = NormalState;
     XSetWMHints(display_, xwindow, &wmHints);
-    XClassHint classHint{const_cast<char*>("zandrin"), const_cast<char*>("Zandrin")};
+    // The class is the name the program was started by ("zandrin"), not the file that runs
+    // the module (zandrin-saver).
+    XClassHint classHint{program_invocation_short_name, program_invocation_short_name};
     XSetClassHint(display_, xwindow, &classHint);
     Atom protocols[] = {wmDelete_, netWmPing_};
     XSetWMProtocols(display_, xwindow, protocols, 2);
