@@ -11,7 +11,6 @@
 #include "gdi/surface.h"
 #include "gdi/tile_map.h"
 
-
 #include <cstdlib>
 #include <vector>
 

@@ -3,7 +3,6 @@
 // Declarations only (SDL_INIT_AUDIO): the functions come through the loaded library.
 #include <SDL.h>
 
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -74,9 +73,10 @@ bool AudioOutput::open() {
     want.userdata = this;
     // The device may choose rate, format and channels (clips are converted to them),
     // but not a larger buffer.
-    device_ = sdl_->OpenAudioDevice(nullptr, 0, &want, &spec_,
-                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE |
-                                      SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    device_ =
+        sdl_->OpenAudioDevice(nullptr, 0, &want, &spec_,
+                              SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE |
+                                  SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (!device_) return false;
     openFailed_ = false;
     justOpened_ = true;
@@ -137,8 +137,9 @@ AudioOutput::Samples AudioOutput::convert(const AudioClip& clip) {
 
     const SDL_AudioFormat format = clip.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     SDL_AudioCVT cvt;
-    const int built = sdl_->BuildAudioCVT(&cvt, format, static_cast<Uint8>(clip.channels),
-                                        clip.sampleRate, spec_.format, spec_.channels, spec_.freq);
+    const int built =
+        sdl_->BuildAudioCVT(&cvt, format, static_cast<Uint8>(clip.channels), clip.sampleRate,
+                            spec_.format, spec_.channels, spec_.freq);
     if (built < 0) return nullptr;
     auto samples = std::make_shared<std::vector<Uint8>>(length * static_cast<size_t>(cvt.len_mult));
     std::memcpy(samples->data(), clip.samples.data(), length);

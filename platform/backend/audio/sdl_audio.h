@@ -60,8 +60,8 @@ class AudioOutput {
 
     const char* library_;
     const SdlAudioLibrary* sdl_ = nullptr; // loaded with the first clip
-    bool openFailed_ = false; // no device to be had: not tried again
-    uint32_t soundedMs_ = 0;  // when the device was last seen sounding (or opened)
+    bool openFailed_ = false;              // no device to be had: not tried again
+    uint32_t soundedMs_ = 0;               // when the device was last seen sounding (or opened)
     bool justOpened_ = false; // opened since the last closeWhenIdle: counts as sounding
     bool subsystemStarted_ = false;
     SDL_AudioDeviceID device_ = 0;

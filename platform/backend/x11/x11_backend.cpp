@@ -59,9 +59,9 @@ namespace {
 using sdl::AnsiToUtf8;
 
 // What every window of ours is told about.
-constexpr long kWindowEvents = FocusChangeMask | EnterWindowMask | ExposureMask |
-                               ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                               KeyPressMask | KeyReleaseMask | StructureNotifyMask;
+constexpr long kWindowEvents = FocusChangeMask | EnterWindowMask | ExposureMask | ButtonPressMask |
+                               ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                               KeyReleaseMask | StructureNotifyMask;
 
 struct NativeWindow {
     ::Window xwindow = 0;
@@ -193,8 +193,8 @@ class X11Backend final : public Backend {
     }
     PixelRect displayBounds();
     PixelRect screenBounds();
-    ::Window makeWindow(int x, int y, int width, int height, const std::string& title,
-                        bool topmost, bool resizable);
+    ::Window makeWindow(int x, int y, int width, int height, const std::string& title, bool topmost,
+                        bool resizable);
     void setTitle(::Window xwindow, const std::string& title);
     void setSizeHints(::Window xwindow, int x, int y, int width, int height, bool resizable);
     NativeWindowId adoptHostedWindow();
@@ -271,8 +271,8 @@ class X11Backend final : public Backend {
     int signalPipe_[2] = {-1, -1};
 };
 
-X11Backend::X11Backend(std::unique_ptr<sdl::X11Screen> screen, sdl::HostedWindow hosted,
-                       int scale, bool endOnSignals)
+X11Backend::X11Backend(std::unique_ptr<sdl::X11Screen> screen, sdl::HostedWindow hosted, int scale,
+                       bool endOnSignals)
     : screen_(std::move(screen)), display_(screen_->display()), hosted_(hosted), scale_(scale) {
     Atom atoms[3];
     char* names[] = {const_cast<char*>("WM_PROTOCOLS"), const_cast<char*>("WM_DELETE_WINDOW"),
@@ -323,7 +323,8 @@ X11Backend::~X11Backend() {
         if (!native.foreign && !native.gone) XDestroyWindow(display_, native.xwindow);
     }
     windows_.clear();
-    if (hosted_.tryOut && hosted_.xwindow) XDestroyWindow(display_, hosted_.xwindow); // never adopted
+    if (hosted_.tryOut && hosted_.xwindow)
+        XDestroyWindow(display_, hosted_.xwindow); // never adopted
     if (im_) XCloseIM(im_);
     if (blankCursor_) XFreeCursor(display_, blankCursor_);
     XFlush(display_);
@@ -385,12 +386,10 @@ void X11Backend::setSizeHints(::Window xwindow, int x, int y, int width, int hei
     attributes.colormap = DefaultColormap(display_, screen);
     attributes.event_mask = kWindowEvents;
     attributes.cursor = cursorHidden_ ? blankCursor_ : None;
-    const ::Window xwindow =
-        XCreateWindow(display_, RootWindow(display_, screen), x, y, unsigned(width),
-                      unsigned(height), 0, DefaultDepth(display_, screen), InputOutput,
-                      DefaultVisual(display_, screen),
-                      CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask | CWCursor,
-                      &attributes);
+    const ::Window xwindow = XCreateWindow(
+        display_, RootWindow(display_, screen), x, y, unsigned(width), unsigned(height), 0,
+        DefaultDepth(display_, screen), InputOutput, DefaultVisual(display_, screen),
+        CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask | CWCursor, &attributes);
     setTitle(xwindow, title);
     setSizeHints(xwindow, x, y, width, height, resizable);
     XWMHints wmHints{};
@@ -405,10 +404,14 @@ void X11Backend::setSizeHints(::Window xwindow, int x, int y, int width, int hei
     Atom protocols[] = {wmDelete_, netWmPing_};
     XSetWMProtocols(display_, xwindow, protocols, 2);
 
-    static const char* const kNames[] = {
-        "_NET_WM_PID",          "_NET_WM_WINDOW_TYPE",         "_NET_WM_WINDOW_TYPE_NORMAL",
-        "_MOTIF_WM_HINTS",      "_NET_WM_STATE",               "_NET_WM_STATE_ABOVE",
-        "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_BYPASS_COMPOSITOR"};
+    static const char* const kNames[] = {"_NET_WM_PID",
+                                         "_NET_WM_WINDOW_TYPE",
+                                         "_NET_WM_WINDOW_TYPE_NORMAL",
+                                         "_MOTIF_WM_HINTS",
+                                         "_NET_WM_STATE",
+                                         "_NET_WM_STATE_ABOVE",
+                                         "_NET_WM_STATE_SKIP_TASKBAR",
+                                         "_NET_WM_BYPASS_COMPOSITOR"};
     static Atom atoms[8];
     static bool known = false;
     if (!known) {
@@ -574,8 +577,8 @@ void X11Backend::moveWindow(NativeWindowId id, int x, int y, int width, int heig
         native->height = height;
         native->picture.reset();
     }
-    setSizeHints(native->xwindow, native->screenX, native->screenY, width * scale,
-                 height * scale, false);
+    setSizeHints(native->xwindow, native->screenX, native->screenY, width * scale, height * scale,
+                 false);
     XMoveResizeWindow(display_, native->xwindow, native->screenX, native->screenY,
                       unsigned(width * scale), unsigned(height * scale));
 }
@@ -747,7 +750,8 @@ void X11Backend::coverScreen(int width, int height) {
         native.width = width;
         native.height = height;
         native.picture.reset();
-        XSetWindowBackground(display_, native.xwindow, BlackPixel(display_, DefaultScreen(display_)));
+        XSetWindowBackground(display_, native.xwindow,
+                             BlackPixel(display_, DefaultScreen(display_)));
         XClearWindow(display_, native.xwindow);
         if (!native.cleared) XSetWindowBackgroundPixmap(display_, native.xwindow, None);
     }
@@ -814,7 +818,8 @@ void X11Backend::showCursor(bool visible) {
     cursorHidden_ = !visible;
     if (cursorHidden_ && !blankCursor_) {
         static const char empty[1] = {0};
-        const Pixmap bitmap = XCreateBitmapFromData(display_, DefaultRootWindow(display_), empty, 1, 1);
+        const Pixmap bitmap =
+            XCreateBitmapFromData(display_, DefaultRootWindow(display_), empty, 1, 1);
         XColor black{};
         blankCursor_ = XCreatePixmapCursor(display_, bitmap, bitmap, &black, &black, 0, 0);
         XFreePixmap(display_, bitmap);
@@ -947,8 +952,8 @@ bool X11Backend::readBack(NativeWindowId id) {
     if (!native) return false;
     const Framebuffer target = framebuffer(id);
     // The reply comes after everything sent before it has been drawn.
-    return target.pixels && sdl::ReadPixels(display_, native->xwindow, 0, 0, target.width,
-                                            target.height, target);
+    return target.pixels &&
+           sdl::ReadPixels(display_, native->xwindow, 0, 0, target.width, target.height, target);
 }
 
 void X11Backend::flushDrawing() {
@@ -981,13 +986,14 @@ void X11Backend::setUpKeyboard() {
     im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
     std::setlocale(LC_ALL, before.c_str());
     if (!im_) return;
-    for (auto& [id, native] : windows_) makeInputContext(native);
+    for (auto& [id, native] : windows_)
+        makeInputContext(native);
 }
 
 void X11Backend::makeInputContext(NativeWindow& native) {
     if (!im_ || native.ic || native.foreign || native.gone) return;
-    native.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                          XNClientWindow, native.xwindow, XNFocusWindow, native.xwindow, nullptr);
+    native.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                          native.xwindow, XNFocusWindow, native.xwindow, nullptr);
     if (native.ic) XSetICFocus(native.ic);
 }
 
@@ -1051,10 +1057,17 @@ void X11Backend::translatePointer(const XEvent& event, NativeWindowId window) {
     default:
         // Left, middle and right; the wheel and the extra buttons are no buttons here.
         switch (event.xbutton.button) {
-        case Button1: button = 1; break;
-        case Button3: button = 2; break;
-        case Button2: button = 3; break;
-        default: return;
+        case Button1:
+            button = 1;
+            break;
+        case Button3:
+            button = 2;
+            break;
+        case Button2:
+            button = 3;
+            break;
+        default:
+            return;
         }
         type = event.type == ButtonPress ? EventType::ButtonDown : EventType::ButtonUp;
         x = event.xbutton.x, y = event.xbutton.y;
@@ -1120,8 +1133,7 @@ void X11Backend::handle(XEvent& event) {
         // The saver window follows the screen's new size, or a new window replaces it; the
         // platform must fetch its framebuffer anew before it draws again, so it learns of
         // it at once.
-        if (news == News::ScreenResized)
-            coverScreen(guard_->screenWidth(), guard_->screenHeight());
+        if (news == News::ScreenResized) coverScreen(guard_->screenWidth(), guard_->screenHeight());
         if (news == News::SaverDestroyed && !replaceSaverWindow()) {
             std::fprintf(stderr, "zandorine: the saver window was destroyed and cannot be "
                                  "made again\n");
@@ -1167,8 +1179,7 @@ void X11Backend::handle(XEvent& event) {
             char held[32];
             XQueryKeymap(display_, held);
             keys_.foundDown(held);
-            if (NativeWindow* native = find(window); native && native->ic)
-                XSetICFocus(native->ic);
+            if (NativeWindow* native = find(window); native && native->ic) XSetICFocus(native->ic);
             if (focused_ == window) return;
             focused_ = window;
             queue(EventType::FocusGained, window);
@@ -1254,7 +1265,8 @@ bool X11Backend::waitEvent(Event& out, uint32_t deadlineMs) {
         XFlush(display_);
         if (XEventsQueued(display_, QueuedAlready) > 0) continue;
         int timeout = -1;
-        if (wakeMs != UINT32_MAX) timeout = std::max<int32_t>(static_cast<int32_t>(wakeMs - now), 0);
+        if (wakeMs != UINT32_MAX)
+            timeout = std::max<int32_t>(static_cast<int32_t>(wakeMs - now), 0);
         // A poll that waited out the time to the deadline needs no clock to say so.
         const bool untilDeadline = wakeMs == deadlineMs && deadlineMs != UINT32_MAX;
         connectionReadable_ = false;
@@ -1287,8 +1299,10 @@ std::unique_ptr<Backend> createX11Backend(const DisplayTarget& target) {
     // another than X11 is still taken at its word, so that nothing shows.
     if (const char* driver = std::getenv("SDL_VIDEODRIVER");
         driver && *driver && std::strcmp(driver, "x11") != 0) {
-        std::fprintf(stderr, "zandorine: SDL_VIDEODRIVER=%s names no display system of this "
-                             "program's (x11)\n", driver);
+        std::fprintf(stderr,
+                     "zandorine: SDL_VIDEODRIVER=%s names no display system of this "
+                     "program's (x11)\n",
+                     driver);
         return nullptr;
     }
     // Installed before the display opens: Xlib's own handler would end the process on the
@@ -1311,10 +1325,10 @@ std::unique_ptr<Backend> createX11Backend(const DisplayTarget& target) {
         }
     }
     // The program's own screen may be doubled; a host's window is drawn as it is.
-    const int scale = hosted.xwindow || hosted.tryOut
-                          ? 1
-                          : sdl::ChooseScale(std::getenv("ZANDORINE_SCALE"),
-                                             sdl::XftDpiOf(screen->resources()));
+    const int scale =
+        hosted.xwindow || hosted.tryOut
+            ? 1
+            : sdl::ChooseScale(std::getenv("ZANDORINE_SCALE"), sdl::XftDpiOf(screen->resources()));
     // The program's own screen ends on a signal as the signal says, never as a normal end
     // (the saver would end with 0, the same as after the right password). A host's hack
     // does end cleanly on them.

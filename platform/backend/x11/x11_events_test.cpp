@@ -106,7 +106,7 @@ TEST_F(XvfbEvents, KeysAndText) {
     key(KeyRelease, XK_Return, 0); // never seen down: not reported
     key(KeyPress, XK_Return, 0);
     key(KeyRelease, XK_Return, 0);
-    key(KeyPress, XK_c, ControlMask); // Ctrl+C types nothing
+    key(KeyPress, XK_c, ControlMask);                    // Ctrl+C types nothing
     key(KeyPress, XK_b, 0, DefaultRootWindow(display_)); // not our window
 
     const std::vector<Event> events = received();

@@ -20,22 +20,30 @@ struct KeyCode {
 };
 
 constexpr KeyCode kKeys[] = {
-    {XK_BackSpace, 0x08},   {XK_Tab, 0x09},          {XK_ISO_Left_Tab, 0x09},
-    {XK_Return, 0x0D},      {XK_KP_Enter, 0x0D},     {XK_Escape, 0x1B},
-    {XK_space, 0x20},       {XK_Prior, 0x21},        {XK_Next, 0x22},
-    {XK_End, 0x23},         {XK_Home, 0x24},         {XK_Left, 0x25},
-    {XK_Up, 0x26},          {XK_Right, 0x27},        {XK_Down, 0x28},
-    {XK_Print, 0x2C},       {XK_Insert, 0x2D},       {XK_Delete, 0x2E},
-    {XK_Help, 0x2F},        {XK_Shift_L, 0x10},      {XK_Shift_R, 0x10},
-    {XK_Control_L, 0x11},   {XK_Control_R, 0x11},    {XK_Alt_L, 0x12},
-    {XK_Alt_R, 0x12},       {XK_Meta_L, 0x12},       {XK_Meta_R, 0x12},
-    {XK_ISO_Level3_Shift, 0x12}, {XK_Pause, 0x13},   {XK_Caps_Lock, 0x14},
-    {XK_Super_L, 0x5B},     {XK_Super_R, 0x5C},      {XK_Menu, 0x5D},
-    {XK_KP_Multiply, 0x6A}, {XK_KP_Add, 0x6B},       {XK_KP_Subtract, 0x6D},
-    {XK_KP_Divide, 0x6F},   {XK_Num_Lock, 0x90},     {XK_Scroll_Lock, 0x91},
-    {XK_semicolon, 0xBA},   {XK_equal, 0xBB},        {XK_comma, 0xBC},
-    {XK_minus, 0xBD},       {XK_period, 0xBE},       {XK_slash, 0xBF},
-    {XK_grave, 0xC0},       {XK_bracketleft, 0xDB},  {XK_backslash, 0xDC},
+    {XK_BackSpace, 0x08},    {XK_Tab, 0x09},
+    {XK_ISO_Left_Tab, 0x09}, {XK_Return, 0x0D},
+    {XK_KP_Enter, 0x0D},     {XK_Escape, 0x1B},
+    {XK_space, 0x20},        {XK_Prior, 0x21},
+    {XK_Next, 0x22},         {XK_End, 0x23},
+    {XK_Home, 0x24},         {XK_Left, 0x25},
+    {XK_Up, 0x26},           {XK_Right, 0x27},
+    {XK_Down, 0x28},         {XK_Print, 0x2C},
+    {XK_Insert, 0x2D},       {XK_Delete, 0x2E},
+    {XK_Help, 0x2F},         {XK_Shift_L, 0x10},
+    {XK_Shift_R, 0x10},      {XK_Control_L, 0x11},
+    {XK_Control_R, 0x11},    {XK_Alt_L, 0x12},
+    {XK_Alt_R, 0x12},        {XK_Meta_L, 0x12},
+    {XK_Meta_R, 0x12},       {XK_ISO_Level3_Shift, 0x12},
+    {XK_Pause, 0x13},        {XK_Caps_Lock, 0x14},
+    {XK_Super_L, 0x5B},      {XK_Super_R, 0x5C},
+    {XK_Menu, 0x5D},         {XK_KP_Multiply, 0x6A},
+    {XK_KP_Add, 0x6B},       {XK_KP_Subtract, 0x6D},
+    {XK_KP_Divide, 0x6F},    {XK_Num_Lock, 0x90},
+    {XK_Scroll_Lock, 0x91},  {XK_semicolon, 0xBA},
+    {XK_equal, 0xBB},        {XK_comma, 0xBC},
+    {XK_minus, 0xBD},        {XK_period, 0xBE},
+    {XK_slash, 0xBF},        {XK_grave, 0xC0},
+    {XK_bracketleft, 0xDB},  {XK_backslash, 0xDC},
     {XK_bracketright, 0xDD}, {XK_apostrophe, 0xDE},
 };
 
@@ -48,9 +56,9 @@ struct KeypadKey {
 };
 
 constexpr KeypadKey kKeypad[] = {
-    {XK_KP_0, 0x60, 0x2D}, {XK_KP_1, 0x61, 0x23}, {XK_KP_2, 0x62, 0x28},
-    {XK_KP_3, 0x63, 0x22}, {XK_KP_4, 0x64, 0x25}, {XK_KP_5, 0x65, 0x0C},
-    {XK_KP_6, 0x66, 0x27}, {XK_KP_7, 0x67, 0x24}, {XK_KP_8, 0x68, 0x26},
+    {XK_KP_0, 0x60, 0x2D}, {XK_KP_1, 0x61, 0x23},       {XK_KP_2, 0x62, 0x28},
+    {XK_KP_3, 0x63, 0x22}, {XK_KP_4, 0x64, 0x25},       {XK_KP_5, 0x65, 0x0C},
+    {XK_KP_6, 0x66, 0x27}, {XK_KP_7, 0x67, 0x24},       {XK_KP_8, 0x68, 0x26},
     {XK_KP_9, 0x69, 0x21}, {XK_KP_Decimal, 0x6E, 0x2E}, {XK_KP_Separator, 0x6E, 0x2E},
 };
 
@@ -74,14 +82,27 @@ struct LegacyKeysym {
 };
 
 constexpr LegacyKeysym kLegacy[] = {
-    {XK_EuroSign, 0x20AC},     {XK_Scaron, 0x160},           {XK_scaron, 0x161},
-    {XK_Zcaron, 0x17D},        {XK_zcaron, 0x17E},           {XK_OE, 0x152},
-    {XK_oe, 0x153},            {XK_Ydiaeresis, 0x178},       {XK_ellipsis, 0x2026},
-    {XK_leftsinglequotemark, 0x2018}, {XK_rightsinglequotemark, 0x2019},
-    {XK_leftdoublequotemark, 0x201C}, {XK_rightdoublequotemark, 0x201D},
-    {XK_singlelowquotemark, 0x201A},  {XK_doublelowquotemark, 0x201E},
-    {XK_dagger, 0x2020},       {XK_doubledagger, 0x2021},    {XK_permille, 0x2030},
-    {XK_emdash, 0x2014},       {XK_endash, 0x2013},          {XK_enfilledcircbullet, 0x2022},
+    {XK_EuroSign, 0x20AC},
+    {XK_Scaron, 0x160},
+    {XK_scaron, 0x161},
+    {XK_Zcaron, 0x17D},
+    {XK_zcaron, 0x17E},
+    {XK_OE, 0x152},
+    {XK_oe, 0x153},
+    {XK_Ydiaeresis, 0x178},
+    {XK_ellipsis, 0x2026},
+    {XK_leftsinglequotemark, 0x2018},
+    {XK_rightsinglequotemark, 0x2019},
+    {XK_leftdoublequotemark, 0x201C},
+    {XK_rightdoublequotemark, 0x201D},
+    {XK_singlelowquotemark, 0x201A},
+    {XK_doublelowquotemark, 0x201E},
+    {XK_dagger, 0x2020},
+    {XK_doubledagger, 0x2021},
+    {XK_permille, 0x2030},
+    {XK_emdash, 0x2014},
+    {XK_endash, 0x2013},
+    {XK_enfilledcircbullet, 0x2022},
     {XK_trademark, 0x2122},
 };
 
@@ -90,15 +111,24 @@ char32_t UnicodeOf(KeySym sym) {
     if (sym >= 0x1000100 && sym <= 0x110FFFF) return char32_t(sym - 0x1000000);
     if (sym >= XK_KP_0 && sym <= XK_KP_9) return U'0' + char32_t(sym - XK_KP_0);
     switch (sym) {
-    case XK_KP_Space: return U' ';
-    case XK_KP_Equal: return U'=';
-    case XK_KP_Multiply: return U'*';
-    case XK_KP_Add: return U'+';
-    case XK_KP_Separator: return U',';
-    case XK_KP_Subtract: return U'-';
-    case XK_KP_Decimal: return U'.';
-    case XK_KP_Divide: return U'/';
-    default: break;
+    case XK_KP_Space:
+        return U' ';
+    case XK_KP_Equal:
+        return U'=';
+    case XK_KP_Multiply:
+        return U'*';
+    case XK_KP_Add:
+        return U'+';
+    case XK_KP_Separator:
+        return U',';
+    case XK_KP_Subtract:
+        return U'-';
+    case XK_KP_Decimal:
+        return U'.';
+    case XK_KP_Divide:
+        return U'/';
+    default:
+        break;
     }
     for (const LegacyKeysym& legacy : kLegacy)
         if (legacy.sym == sym) return legacy.unicode;

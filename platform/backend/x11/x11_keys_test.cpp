@@ -52,7 +52,8 @@ TEST(X11Keys, VirtualKeys) {
 
 TEST(X11Keys, ModifiersIncludeTheChangeOfTheirOwnKey) {
     EXPECT_EQ(ModifiersOf(ShiftMask | LockMask, 'A', true), unsigned(ModShift));
-    EXPECT_EQ(ModifiersOf(ControlMask | Mod1Mask | Mod2Mask, 0x73, true), unsigned(ModCtrl | ModAlt));
+    EXPECT_EQ(ModifiersOf(ControlMask | Mod1Mask | Mod2Mask, 0x73, true),
+              unsigned(ModCtrl | ModAlt));
     EXPECT_EQ(ModifiersOf(0, 0x12, true), unsigned(ModAlt)) << "Alt pressed";
     EXPECT_EQ(ModifiersOf(Mod1Mask | ShiftMask, 0x12, false), unsigned(ModShift)) << "Alt let go";
     EXPECT_EQ(ModifiersOf(ControlMask, 0x11, false), 0u);

@@ -88,8 +88,8 @@ void X11Picture::put(::Window window, GC gc, const std::vector<PixelRect>& chang
         if (x1 <= x0 || y1 <= y0) continue;
         const PixelRect part{x0, y0, x1 - x0, y1 - y0};
         if (!direct_) convert(part);
-        XPutImage(display_, window, gc, image_, x0 * scale_, y0 * scale_, x0 * scale_,
-                  y0 * scale_, unsigned(part.width * scale_), unsigned(part.height * scale_));
+        XPutImage(display_, window, gc, image_, x0 * scale_, y0 * scale_, x0 * scale_, y0 * scale_,
+                  unsigned(part.width * scale_), unsigned(part.height * scale_));
     }
 }
 
