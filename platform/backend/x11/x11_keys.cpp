@@ -175,7 +175,10 @@ unsigned ModifiersOf(unsigned state, int vk, bool pressed) {
     if (state & ShiftMask) out |= ModShift;
     if (state & ControlMask) out |= ModCtrl;
     if (state & Mod1Mask) out |= ModAlt;
-    const unsigned own = vk == 0x10 ? ModShift : vk == 0x11 ? ModCtrl : vk == 0x12 ? ModAlt : 0;
+    unsigned own = 0;
+    if (vk == 0x10) own = ModShift;
+    if (vk == 0x11) own = ModCtrl;
+    if (vk == 0x12) own = ModAlt;
     return pressed ? out | own : out & ~own;
 }
 
