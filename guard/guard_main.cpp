@@ -140,7 +140,10 @@ void Guard::Start() {
     cameUp_ = false;
     startedMs_ = NowMs();
     const long waitLeft = std::max(0L, failureWaitEndMs_ - startedMs_);
-    const std::string link = "3,4," + std::to_string(failures_) + "," + std::to_string(waitLeft);
+    // The cover that holds the grabs goes with them: the saver takes them over by hiding
+    // it while the server runs its requests alone.
+    const std::string link = "3,4," + std::to_string(failures_) + "," + std::to_string(waitLeft) +
+                             "," + std::to_string(cover_.GrabWindow());
     setenv("ZANDORINE_GUARD_LINK", link.c_str(), 1);
     saver_ = guard::StartSaver(program_, argv0_, word_, snapshot_);
     if (saver_.pid < 0) {

@@ -60,15 +60,23 @@ void ScreenCover::Cover(bool black, int tryMs) {
             XSelectInput(display_, RootWindow(display_, screen), SubstructureNotifyMask);
             windows_.push_back(window);
         }
-    } else if (black) {
+    } else {
+        // Mapped again as well: a saver takes the grabs over by hiding the window that
+        // holds them, and may end before the guard has let go of its cover.
         for (::Window window : windows_) {
-            XSetWindowBackground(display_, window, BlackPixel(display_, DefaultScreen(display_)));
-            XClearWindow(display_, window);
+            if (black) {
+                XSetWindowBackground(display_, window,
+                                     BlackPixel(display_, DefaultScreen(display_)));
+                XClearWindow(display_, window);
+            }
+            XMapRaised(display_, window);
         }
-        RaiseCover();
+        XFlush(display_);
     }
-    // Tried back to back (each try is a round trip): the moment the server lets go of an
-    // ended saver's grabs, the guard's next request is already on its way.
+    // Asked for again even where the guard believes it holds them: a saver may have taken
+    // them over. Tried back to back (each try is a round trip): the moment the server lets
+    // go of an ended saver's grabs, the guard's next request is already on its way.
+    keyboard_ = pointer_ = false;
     const long until = NowMs() + tryMs;
     for (;;) {
         TryGrabs();

@@ -27,6 +27,8 @@ class ScreenCover {
     // Screen then draws over) while no other client can draw on it.
     void Cover(bool black, int tryMs);
     bool Covered() const { return !windows_.empty(); }
+    // The window that holds both grabs (on the display's default screen), or 0.
+    ::Window GrabWindow() const { return windows_.empty() ? 0 : windows_.front(); }
     bool GrabsHeld() const { return keyboard_ && pointer_; }
 
     // Tries the grabs not held yet, once.

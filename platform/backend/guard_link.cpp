@@ -16,6 +16,7 @@ namespace {
 constexpr int kReleaseWaitMs = 2000;
 
 int linkFd = -1;
+unsigned long guardGrabWindow = 0;
 bool screenTaken = false;
 
 bool Send(char message) {
@@ -29,10 +30,15 @@ bool Send(char message) {
 
 } // namespace
 
-void AdoptGuardLink(int fd) {
+void AdoptGuardLink(int fd, unsigned long grabWindow) {
     if (fd < 0) return;
     fcntl(fd, F_SETFD, FD_CLOEXEC);
     linkFd = fd;
+    guardGrabWindow = grabWindow;
+}
+
+unsigned long GuardGrabWindow() {
+    return guardGrabWindow;
 }
 
 bool GuardLinked() {

@@ -14,9 +14,10 @@
 namespace backend {
 
 // Takes the socket to the guard (made close-on-exec, so no program the saver starts
-// inherits it).
-void AdoptGuardLink(int fd);
+// inherits it), and the guard's window that holds the grabs (0 when it did not say).
+void AdoptGuardLink(int fd, unsigned long grabWindow = 0);
 bool GuardLinked();
+unsigned long GuardGrabWindow();
 
 // Once per run, when the saver window is mapped: tells the guard and waits (a bounded
 // time) until it has let go of its grabs, so that the saver can take them at once.

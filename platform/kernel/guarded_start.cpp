@@ -56,13 +56,15 @@ long MonotonicMs() {
 bool AdoptGuard() {
     const char* link = std::getenv("ZANDORINE_GUARD_LINK");
     if (!link) return false;
-    // "SNAPSHOT,SOCKET", and for a saver started again ",FAILURES,WAIT_MS" after them.
+    // "SNAPSHOT,SOCKET", then ",FAILURES,WAIT_MS" (the lock's wrong passwords so far) and
+    // ",WINDOW" (the guard's window that holds the grabs, 0 for none).
     int snapshotFd = -1, socketFd = -1, failures = 0, waitMs = 0;
+    unsigned long grabWindow = 0;
     char end = 0;
-    const int fields =
-        std::sscanf(link, "%d,%d,%d,%d%c", &snapshotFd, &socketFd, &failures, &waitMs, &end);
-    if ((fields != 2 && fields != 4) || snapshotFd < 0 || socketFd < 0 || failures < 0 ||
-        waitMs < 0)
+    const int fields = std::sscanf(link, "%d,%d,%d,%d,%lu%c", &snapshotFd, &socketFd, &failures,
+                                   &waitMs, &grabWindow, &end);
+    if ((fields != 2 && fields != 4 && fields != 5) || snapshotFd < 0 || socketFd < 0 ||
+        failures < 0 || waitMs < 0)
         RefuseToRun("are not named right");
     lockFailures = failures;
     lockWaitEndMs = MonotonicMs() + waitMs;
@@ -75,7 +77,7 @@ bool AdoptGuard() {
     WipeString(bytes);
     if (!parsed) RefuseToRun("cannot be read");
     PinSettings(std::move(settings));
-    backend::AdoptGuardLink(socketFd);
+    backend::AdoptGuardLink(socketFd, grabWindow);
     return true;
 }
 
