@@ -216,6 +216,7 @@ class X11Backend final : public Backend {
     void restoreDesktop(const XEvent& event);
     void clearedAllOver(NativeWindow& native);
     void flushDrawing();
+    void copyDesktop(NativeWindow& native);
     void fillFromDesktop(NativeWindowId id, int x, int y);
     void handle(XEvent& event);
     void translateKey(XKeyEvent& key, NativeWindowId window);
@@ -892,11 +893,7 @@ bool X11Backend::serverLines(NativeWindowId id, const LineSegment* lines, size_t
                              const PixelRect& clip, uint32_t rgb) {
     NativeWindow* native = drawable(id);
     if (!native) return false;
-    if (native->copyDesktop) {
-        native->copyDesktop = false;
-        native->desktop = std::make_unique<sdl::X11DesktopCopy>(display_, native->xwindow,
-                                                                native->width, native->height);
-    }
+    copyDesktop(*native);
     if (!native->drawing->lines(lines, count, clip, rgb)) return false;
     drawingPending_ = true;
     return true;
@@ -956,7 +953,18 @@ bool X11Backend::readBack(NativeWindowId id) {
            sdl::ReadPixels(display_, native->xwindow, 0, 0, target.width, target.height, target);
 }
 
+// The desktop is copied while the window still shows it, before its first line; the copy
+// is sent before the program sleeps for its first tick, so the server makes it then.
+void X11Backend::copyDesktop(NativeWindow& native) {
+    if (!native.copyDesktop) return;
+    native.copyDesktop = false;
+    native.desktop =
+        std::make_unique<sdl::X11DesktopCopy>(display_, native.xwindow, native.width, native.height);
+}
+
 void X11Backend::flushDrawing() {
+    for (auto& [id, native] : windows_)
+        if (native.copyDesktop && native.visible) copyDesktop(native);
     if (!drawingPending_) return;
     drawingPending_ = false;
     for (auto& [id, native] : windows_)
