@@ -22,9 +22,10 @@ add_subdirectory(${PROJECT_SOURCE_DIR}/guard ${PROJECT_BINARY_DIR}/guard)
 add_executable(zandrin ${PROJECT_SOURCE_DIR}/guard/zandrin_main.cpp
                        $<TARGET_OBJECTS:platform_startup>)
 target_link_libraries(zandrin PRIVATE guard_start saver)
-add_dependencies(zandrin zandrin-guard)
+add_dependencies(zandrin zandrin-guard zandrin-wlguard)
 # Beside zandrin, where zandrin looks first.
-set_target_properties(zandrin-guard PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+set_target_properties(zandrin-guard zandrin-wlguard PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                                                               ${PROJECT_BINARY_DIR})
 
 foreach(part IN LISTS ZANDORINE_SAVER_PARTS)
     zandorine_tests(saver_${part}_tests ${PROJECT_SOURCE_DIR}/${part} saver platform_startup

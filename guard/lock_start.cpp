@@ -86,11 +86,11 @@ std::string ProgramPath() {
 }
 
 // Beside the program (in the build folder), else where the installation put it.
-std::string GuardProgram(const std::string& program) {
+std::string GuardProgram(const std::string& program, const std::string& name) {
     const std::string folder = Folder(program);
     for (const std::string& candidate :
-         {folder + "/zandrin-guard", std::string(ZANDORINE_LIBEXEC_DIR "/zandrin-guard"),
-          folder + "/../libexec/zandorine/zandrin-guard"})
+         {folder + "/" + name, std::string(ZANDORINE_LIBEXEC_DIR "/") + name,
+          folder + "/../libexec/zandorine/" + name})
         if (access(candidate.c_str(), X_OK) == 0) return candidate;
     return {};
 }
@@ -105,9 +105,11 @@ std::string GuardProgram(const std::string& program) {
 kernel::InstanceRole StartLock(int argc, char** argv) {
     if (kernel::AdoptGuard()) return kernel::InstanceRole::GuardedSaver;
     if (argc != 2 || !IsSaverWord(argv[1])) return kernel::InstanceRole::Any;
-    // The headless backend has no screen to lock; the Wayland one locks natively.
+    // The headless backend has no screen to lock.
     const char* backend = std::getenv("ZANDORINE_BACKEND");
-    if (backend && *backend && std::strcmp(backend, "sdl") != 0 && std::strcmp(backend, "x11") != 0)
+    const bool named = backend && *backend;
+    bool wayland = named && std::strcmp(backend, "wayland") == 0;
+    if (named && !wayland && std::strcmp(backend, "sdl") != 0 && std::strcmp(backend, "x11") != 0)
         return kernel::InstanceRole::Saver;
 
     const std::string file = ResourceText(IDS_SETTINGS_FILE);
@@ -116,27 +118,32 @@ kernel::InstanceRole StartLock(int argc, char** argv) {
                              file.c_str()) == 0)
         return kernel::InstanceRole::Saver;
 
-    if (WaylandSessionSeenThroughX()) {
-        // There the lock is the native Wayland backend's or none: X11 grabs would not keep
-        // the compositor's other clients from the keyboard. Named x11 (or sdl) on purpose,
-        // or without a Wayland display to reach, it refuses; else the native backend runs,
-        // or says why it cannot and ends with 1, showing nothing.
-        const bool x11Asked = backend && *backend;
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if (x11Asked || !wayland || !*wayland)
+    if (!wayland && WaylandSessionSeenThroughX()) {
+        // There the lock is the native Wayland one or none: X11 grabs would not keep the
+        // compositor's other clients from the keyboard. Named x11 (or sdl) on purpose, or
+        // without a Wayland display to reach, it refuses.
+        const char* display = std::getenv("WAYLAND_DISPLAY");
+        if (named || !display || !*display)
             Refuse("this is a Wayland session: a program of X11 cannot lock its screen, so "
                    "the password-protected saver does not start");
         setenv("ZANDORINE_BACKEND", "wayland", 1);
-        return kernel::InstanceRole::Saver;
+        wayland = true;
     }
+    // On Wayland the guard says itself, before anything shows, when the compositor offers
+    // no lock (one line, and 1).
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return kernel::InstanceRole::Saver; // the platform says so
+    if (!wayland && (!display || !*display))
+        return kernel::InstanceRole::Saver; // the platform says so
 
     const std::string program = ProgramPath();
-    const std::string guardProgram = GuardProgram(program);
-    if (program.empty() || guardProgram.empty())
-        Refuse("the guard program zandrin-guard is not installed beside zandrin: the "
-               "password-protected saver does not start without it");
+    const std::string guardName = wayland ? "zandrin-wlguard" : "zandrin-guard";
+    const std::string guardProgram = GuardProgram(program, guardName);
+    if (program.empty() || guardProgram.empty()) {
+        const std::string why = "the guard program " + guardName +
+                                " is not installed beside zandrin: the password-protected "
+                                "saver does not start without it";
+        Refuse(why.c_str());
+    }
     if (!kernel::ClaimSaverInstance("no saver started")) std::exit(0);
 
     const bool black = GetPrivateProfileInt(section.c_str(), "ClearScreen", 0, file.c_str()) != 0;
@@ -154,9 +161,13 @@ kernel::InstanceRole StartLock(int argc, char** argv) {
     if (!written) Refuse("cannot hand the lock to its guard");
     fcntl(pipe[0], F_SETFD, 0);
     const std::string fd = std::to_string(pipe[0]);
-    const char* const arguments[] = {
-        "zandrin-guard", black ? "black" : "clear", fd.c_str(), program.c_str(), argv[0], argv[1],
-        nullptr};
+    const char* const arguments[] = {guardName.c_str(),
+                                     black ? "black" : "clear",
+                                     fd.c_str(),
+                                     program.c_str(),
+                                     argv[0],
+                                     argv[1],
+                                     nullptr};
     execv(guardProgram.c_str(), const_cast<char* const*>(arguments));
     std::fprintf(stderr, "zandorine: cannot start the guard %s: %s\n", guardProgram.c_str(),
                  std::strerror(errno));

@@ -1,7 +1,9 @@
 #include "guard/screen_cover.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <time.h>
+#include <unistd.h>
 
 namespace guard {
 namespace {
@@ -10,6 +12,12 @@ namespace {
 // concern of the guard's.
 int IgnoreError(Display*, XErrorEvent*) {
     return 0;
+}
+
+// The display is gone: nothing is left to cover.
+int DisplayLost(Display*) {
+    std::fprintf(stderr, "zandorine: the connection to the display was lost\n");
+    _exit(1);
 }
 
 long NowMs() {
@@ -24,11 +32,16 @@ ScreenCover::~ScreenCover() {
     if (display_) XCloseDisplay(display_);
 }
 
-bool ScreenCover::Open() {
+bool ScreenCover::Open(std::string& why) {
     XSetErrorHandler(IgnoreError);
     display_ = XOpenDisplay(nullptr);
     // (No cursor of its own: making one would have Xlib load the cursor-theme library.)
-    return display_ != nullptr;
+    if (!display_) {
+        why = "cannot open the display to lock it";
+        return false;
+    }
+    XSetIOErrorHandler(DisplayLost);
+    return true;
 }
 
 int ScreenCover::Fd() const {

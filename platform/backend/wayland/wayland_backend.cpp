@@ -4,6 +4,7 @@
 #include "backend/wayland/wayland_backend.h"
 
 #include "backend/compose/window_composer.h"
+#include "backend/guard_link.h"
 #include "backend/sdl/display_scale.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/wayland/desktop_shot.h"
@@ -91,6 +92,7 @@ struct Output {
     // A see-through first frame: the surface is mapped (and so holds the pointer, which it
     // hides) before the desktop's picture is taken.
     ShmBuffer clear;
+    bool painted = false;         // a frame of the program's own was committed
     compose::DamageList stale[2]; // what each buffer lacks (output pixels)
     compose::DamageList fresh;    // what changed since the last commit
 
@@ -204,6 +206,7 @@ class WaylandBackend final : public Backend, public wayland::SeatSink {
     std::vector<compose::Layer> layers() const;
     void holdInput();
     void releaseInput();
+    void takeInputFromGuard();
     void post(Event event) {
         event.timeMs = nowMs();
         queue_.push_back(std::move(event));
@@ -220,6 +223,8 @@ class WaylandBackend final : public Backend, public wayland::SeatSink {
     zwlr_screencopy_manager_v1* screencopy_ = nullptr;
     zxdg_output_manager_v1* xdgOutputs_ = nullptr;
     zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
+    // Under a guard, the input lock is the guard's until the saver's surfaces show.
+    bool handingOver_ = false;
     std::unique_ptr<wayland::Seat> seat_;
     std::map<uint32_t, std::unique_ptr<Output>> outputs_; // by registry name
     wayland::ScreenLayout layout_;
@@ -496,6 +501,7 @@ void WaylandBackend::dropSurface(Output& output) {
     output.layer = nullptr;
     output.surface = nullptr;
     output.configured = false;
+    output.painted = false;
 }
 
 void WaylandBackend::configured(Output& output, uint32_t serial, uint32_t width, uint32_t height) {
@@ -577,6 +583,7 @@ void WaylandBackend::commit(Output& output) {
     wl_callback_add_listener(output.frame, &kFrameListener, &output);
     wl_surface_commit(output.surface);
     buffer.busy = true;
+    output.painted = true;
 }
 
 // Maps the overlay surfaces with nothing to see, so that the compositor gives them the
@@ -619,6 +626,30 @@ void WaylandBackend::holdInput() {
     // A compositor that refuses (another client holds the inhibitor) ends the connection:
     // known at once, before anything is shown that would look locked.
     if (wl_display_roundtrip(display_) < 0) ConnectionLost(display_);
+}
+
+// A saver under a guard: the guard holds the input lock (and, after an earlier saver
+// ended, black surfaces) until this saver's surfaces show, and the compositor has one
+// input lock to give. Once every output shows a frame of ours, the guard lets go and the
+// lock is taken at once. Meanwhile our surfaces, on top with the keyboard for themselves,
+// keep every key from the other clients.
+void WaylandBackend::takeInputFromGuard() {
+    if (!topmostVisible()) {
+        handingOver_ = false;
+        return;
+    }
+    bool any = false;
+    for (auto& [name, output] : outputs_) {
+        if (!output->done) continue;
+        if (!output->surface || !output->painted) return;
+        any = true;
+    }
+    if (!any) return;
+    handingOver_ = false;
+    // The compositor has our frames before the guard's cover goes.
+    if (wl_display_roundtrip(display_) < 0) ConnectionLost(display_);
+    TakeScreenFromGuard();
+    holdInput();
 }
 
 // With the protocol's own request, so the compositor gives input back at once.
@@ -755,7 +786,12 @@ void WaylandBackend::showWindow(NativeWindowId id, bool visible) {
         std::erase(stacking_, id);
         stacking_.push_back(id);
         focused_ = id;
-        if (n->spec.fullScreenTopmost) holdInput();
+        if (n->spec.fullScreenTopmost) {
+            if (GuardLinked() && !GuardHandedOver())
+                handingOver_ = true;
+            else
+                holdInput();
+        }
         showSurfaces();
         // The pointer already over our surfaces: where it stands when the window comes is
         // what later motion is measured from.
@@ -881,6 +917,7 @@ bool WaylandBackend::waitEvent(Event& out, uint32_t deadlineMs) {
         if (!queue_.empty()) continue;
         for (auto& [name, output] : outputs_)
             commit(*output);
+        if (handingOver_) takeInputFromGuard();
         const uint32_t now = nowMs();
         uint32_t wakeMs = deadlineMs;
         auto wakeBy = [&wakeMs](uint32_t ms) {
