@@ -27,7 +27,6 @@ write_settings() {
         "$1" "$2" >"$ZANDORINE_WINDIR/control.ini"
 }
 
-x() { DISPLAY=$xvfb_display "$@"; }
 # The saver's screen is locked; everywhere: every X screen is (the guard covers them all;
 # the saver, once up, holds its own screen).
 locked() { x "$probe" check "$desktop" >/dev/null; }
@@ -35,17 +34,6 @@ locked_everywhere() { LOCK_PROBE_ALL_SCREENS=1 x "$probe" check "$desktop" >/dev
 
 # The saver the guard runs now (its only child), or nothing.
 saver_pid() { pgrep -P "$program_pid" | head -n 1; }
-
-# until_true SECONDS COMMAND...
-until_true() {
-    local tenths=$(( $1 * 10 ))
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 # The saver's window is up and holds the grabs: the guard has handed the screen over and
 # keeps no window of its own.

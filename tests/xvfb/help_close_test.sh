@@ -18,7 +18,6 @@ mkdir -m 700 "$xvfb_work/runtime" "$xvfb_work/windir"
 export XDG_RUNTIME_DIR=$xvfb_work/runtime ZANDORINE_WINDIR=$xvfb_work/windir SDL_AUDIODRIVER=dummy
 export ZANDORINE_HELPDIR=$(cd "$(dirname "$0")/../../resources" && pwd)
 
-x() { DISPLAY=$xvfb_display "$@"; }
 x openbox >"$xvfb_work/openbox.log" 2>&1 &
 wm_pid=$!
 trap 'kill "$wm_pid" 2>/dev/null; xvfb_cleanup' EXIT

@@ -37,7 +37,6 @@ set_desktop_colour '#3A6EA5'
 mkdir -m 700 "$xvfb_work/runtime" "$xvfb_work/windir"
 export XDG_RUNTIME_DIR=$xvfb_work/runtime ZANDORINE_WINDIR=$xvfb_work/windir SDL_AUDIODRIVER=dummy
 
-x() { DISPLAY=$xvfb_display "$@"; }
 
 # find_window TITLE: waits for a shown window of that title; sets X, Y, WIDTH, HEIGHT.
 find_window() {

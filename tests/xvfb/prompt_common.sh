@@ -2,18 +2,6 @@
 # Shared by the real-window tests of the password prompt: finding the prompt and its
 # notice on the screen, and waiting for them. Sourced after xvfb_common.sh.
 
-x() { DISPLAY=$xvfb_display "$@"; }
-
-# until_true SECONDS COMMAND...: polls the command every tenth of a second.
-until_true() {
-    local tenths=$(( $1 * 10 ))
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 # The windows captioned as the prompt and the notice are ("Zandorine"), on the screen.
 dialogs() { search_windows --onlyvisible --name '^Zandorine$' | wc -l; }
 dialogs_are() { [[ $(dialogs) == "$1" ]]; }

@@ -34,7 +34,6 @@ printf '[ScreenSaver.Zandorine]\r\nLine1=15\r\nLine2=15\r\nLine3=15\r\nSound=0\r
 export ZANDORINE_WINDIR=$windir
 
 rival() { DISPLAY=$xvfb_display timeout 10 "$rival" "$@"; }
-x() { DISPLAY=$xvfb_display "$@"; }
 
 # held: both grabs refused to the rival.
 held() { [[ $(rival grabs) == "keyboard AlreadyGrabbed pointer AlreadyGrabbed" ]]; }

@@ -34,7 +34,6 @@ export ZANDORINE_WINDIR=$xvfb_work/windir
 printf '[ScreenSaver.Zandorine]\r\nSound=0\r\nClearScreen=1\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=A46XgiM6\r\n' \
     >"$xvfb_work/windir/CONTROL.INI"
 
-x() { DISPLAY=$xvfb_display "$@"; }
 rival() { DISPLAY=$xvfb_display timeout 20 "$rival" "$@"; }
 (( $(rival desktop $desktop) == 800 * 600 + 640 * 480 )) || fail "the desktop colour did not take"
 

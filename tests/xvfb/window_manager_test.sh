@@ -30,7 +30,6 @@ caption='#000080'      # the prompt's caption bar
 
 xvfb_start :62 ${width}x$height
 set_desktop_colour '#3A6EA5'
-x() { DISPLAY=$xvfb_display "$@"; }
 rival() { DISPLAY=$xvfb_display timeout 10 "$rival" "$@"; }
 
 # Two monitors side by side on the one X screen, as the window manager sees them.

@@ -6,6 +6,7 @@
 # what was started (by process id).
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/image_colours.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/program_wait.sh"
 
 xvfb_work=$(mktemp -d)
 xvfb_pid=
@@ -76,6 +77,9 @@ start_x_server() {
     fail "$* on $display_out did not answer"
 }
 
+# x COMMAND...: runs a command against the test's X server.
+x() { DISPLAY=$xvfb_display "$@"; }
+
 # search_windows ARGS...: the ids of the windows that match, one a line, for xdotool
 # search's --onlyvisible, --name REGEX and --pid PID, on the test's display (or $DISPLAY
 # when given). Unlike xdotool it also looks inside the composite overlay window, where
@@ -142,23 +146,3 @@ end_program() {
     program_pid=
 }
 
-# running: whether the program started last still runs.
-running() { kill -0 "$program_pid" 2>/dev/null; }
-
-# wait_exit SECONDS: waits for the program to end and sets exit_code to its exit
-# code, or to "timeout". (Not a function to call in $(...): a subshell cannot wait for
-# the program.)
-wait_exit() {
-    local tenths=$(( $1 * 10 ))
-    # shellcheck disable=SC2034 # read by the tests that source this file
-    exit_code=timeout
-    for _ in $(seq "$tenths"); do
-        if ! running; then
-            exit_code=0
-            wait "$program_pid" || exit_code=$?
-            program_pid=
-            return
-        fi
-        sleep 0.1
-    done
-}
