@@ -20,10 +20,8 @@ program=${1:?usage: wayland_guard_handover.sh ZANDRIN CLIENTS_DIR}
 wl_clients_dir=${2:?usage: wayland_guard_handover.sh ZANDRIN CLIENTS_DIR}
 source "$(dirname "$0")/../tests/wayland/sway_session.sh"
 need_tools sway pgrep python3
-[[ -x $program && -x $(dirname "$program")/zandrin-wlguard ]] ||
-    fail "no program with its Wayland guard at $program (build it first)"
-zandrin=$(install_program "$program")
-install_program "$(dirname "$program")/zandrin-wlguard" >/dev/null
+[[ -x $program ]] || fail "no program at $program (build it first)"
+zandrin=$(install_saver "$program")
 
 sway_start 1024x768 none
 write_settings "$wl_work/home/windir" '[ScreenSaver.Zandorine]' ClearScreen=1 PWProtected=1 \

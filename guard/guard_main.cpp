@@ -172,6 +172,8 @@ void Guard::ReadLink() {
             cover_.LetGoOfGrabs();
             const char released = 'R';
             send(saver_.link, &released, 1, MSG_NOSIGNAL);
+            if (!Cover::kCoversUntilShown) cover_.Release();
+        } else if (messages[i] == 'S' && Cover::kCoversUntilShown && cameUp_) {
             cover_.Release();
         } else if (messages[i] == 'U' && !unlocked_) {
             unlocked_ = true;

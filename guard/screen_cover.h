@@ -11,6 +11,9 @@ namespace guard {
 
 class ScreenCover {
   public:
+    // The cover goes as the grabs are let go: the saver's window is up by then.
+    static constexpr bool kCoversUntilShown = false;
+
     ScreenCover() = default;
     ~ScreenCover();
     ScreenCover(const ScreenCover&) = delete;

@@ -187,9 +187,9 @@ void WaylandCover::GlobalRemoved(uint32_t name) {
     outputs_.erase(it);
 }
 
-// An overlay surface over all of the output and over everything on it, with the keyboard
-// for itself, committed without a buffer: the compositor configures it and it stays
-// unmapped until it gets its black buffer.
+// An overlay surface over all of the output and over everything on it, committed without
+// a buffer: the compositor configures it and it stays unmapped until it gets its black
+// buffer.
 void WaylandCover::MakeSurface(Output& output) {
     if (output.surface || !compositor_ || !layerShell_) return;
     output.surface = wl_compositor_create_surface(compositor_);
@@ -202,7 +202,13 @@ void WaylandCover::MakeSurface(Output& output) {
                           ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
     zwlr_layer_surface_v1_set_size(output.layer, 0, 0);
     zwlr_layer_surface_v1_set_exclusive_zone(output.layer, -1);
-    zwlr_layer_surface_v1_set_keyboard_interactivity(output.layer, 1);
+    // The input lock keeps every other client from the keyboard and the pointer. The
+    // cover itself takes neither, so that a saver's surfaces, which come up with it still
+    // there, get both at once.
+    zwlr_layer_surface_v1_set_keyboard_interactivity(output.layer, 0);
+    wl_region* nothing = wl_compositor_create_region(compositor_);
+    wl_surface_set_input_region(output.surface, nothing);
+    wl_region_destroy(nothing);
     output.configured = false;
     output.shown = false;
     wl_surface_commit(output.surface);
@@ -323,6 +329,7 @@ void WaylandCover::DropInputConnection() {
 }
 
 void WaylandCover::LetGoOfGrabs() {
+    holding_ = false;
     if (!inhibitor_) return;
     zwlr_input_inhibitor_v1_destroy(inhibitor_);
     inhibitor_ = nullptr;

@@ -31,6 +31,10 @@ namespace guard {
 
 class WaylandCover {
   public:
+    // The saver takes the input lock before its surfaces map (so that they get the
+    // keyboard and the pointer): the black surfaces stay until it says they show.
+    static constexpr bool kCoversUntilShown = true;
+
     WaylandCover();
     ~WaylandCover();
     WaylandCover(const WaylandCover&) = delete;
@@ -58,7 +62,7 @@ class WaylandCover {
     // the configuring of surfaces (an output that comes while covered is covered too).
     void HandleEvents();
     // Lets go of the input lock, and returns once the compositor has done so, so that the
-    // saver can take it at once.
+    // saver can take it at once. The black surfaces stay; the cover holds no more.
     void LetGoOfGrabs();
     // Lets go of the input lock and takes the black surfaces away; fresh ones are made
     // ready for the next time.

@@ -14,13 +14,9 @@ pen_colours=('#FF0000' '#00FF00' '#FFFF00')
 guard_session_start() {
     need_tools grim wtype convert python3 pgrep
     [[ -x $zandrin ]] || fail "no program at $zandrin"
-    local guard_program
-    guard_program=$(dirname "$zandrin")/zandrin-wlguard
-    [[ -x $guard_program ]] || fail "no Wayland guard beside $zandrin"
     shots=$build/wayland-shots
     mkdir -p "$shots"
-    zandrin=$(install_program "$zandrin")
-    install_program "$guard_program" >/dev/null
+    zandrin=$(install_saver "$zandrin")
     victim=$(install_program "$wl_clients_dir/wl_key_victim")
 
     sway_start 1024x768 800x600

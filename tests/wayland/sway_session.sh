@@ -124,6 +124,16 @@ install_program() {
     echo "$wl_work/bin/$(basename "$1")"
 }
 
+# install_saver ZANDRIN: copies the program and the Wayland guard beside it (which a
+# protected saver becomes first); prints the program's new path.
+install_saver() {
+    local guard
+    guard=$(dirname "$1")/zandrin-wlguard
+    [[ -x $guard ]] || fail "no Wayland guard beside $1"
+    install_program "$guard" >/dev/null
+    install_program "$1"
+}
+
 # The leak checker's suppressions, read by the programs under test, must be readable by the
 # session's user too.
 wl_copy_lsan_suppressions() {

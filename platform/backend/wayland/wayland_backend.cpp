@@ -206,7 +206,7 @@ class WaylandBackend final : public Backend, public wayland::SeatSink {
     std::vector<compose::Layer> layers() const;
     void holdInput();
     void releaseInput();
-    void takeInputFromGuard();
+    void tellGuardShown();
     void post(Event event) {
         event.timeMs = nowMs();
         queue_.push_back(std::move(event));
@@ -223,8 +223,9 @@ class WaylandBackend final : public Backend, public wayland::SeatSink {
     zwlr_screencopy_manager_v1* screencopy_ = nullptr;
     zxdg_output_manager_v1* xdgOutputs_ = nullptr;
     zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
-    // Under a guard, the input lock is the guard's until the saver's surfaces show.
-    bool handingOver_ = false;
+    // Under a guard: the input lock was taken from it, and its cover waits for our
+    // surfaces to show.
+    bool guardCovering_ = false;
     std::unique_ptr<wayland::Seat> seat_;
     std::map<uint32_t, std::unique_ptr<Output>> outputs_; // by registry name
     wayland::ScreenLayout layout_;
@@ -622,22 +623,23 @@ void WaylandBackend::showSeeThrough() {
 // shortcut of its own, where it offers the input inhibitor.
 void WaylandBackend::holdInput() {
     if (inhibitor_ || !inhibitManager_) return;
+    // The compositor has one input lock to give: under a guard it is the guard's until
+    // the guard lets go of it, at our word, for us to take at once. Taken before any
+    // surface of ours maps, so that the surfaces get the keyboard and the pointer.
+    if (GuardLinked() && !GuardHandedOver()) {
+        TakeScreenFromGuard();
+        guardCovering_ = true;
+    }
     inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(inhibitManager_);
     // A compositor that refuses (another client holds the inhibitor) ends the connection:
     // known at once, before anything is shown that would look locked.
     if (wl_display_roundtrip(display_) < 0) ConnectionLost(display_);
 }
 
-// A saver under a guard: the guard holds the input lock (and, after an earlier saver
-// ended, black surfaces) until this saver's surfaces show, and the compositor has one
-// input lock to give. Once every output shows a frame of ours, the guard lets go and the
-// lock is taken at once. Meanwhile our surfaces, on top with the keyboard for themselves,
-// keep every key from the other clients.
-void WaylandBackend::takeInputFromGuard() {
-    if (!topmostVisible()) {
-        handingOver_ = false;
-        return;
-    }
+// Under a guard the saver's surfaces come up over the guard's black cover, and only once
+// every output shows a frame of ours may the cover go.
+void WaylandBackend::tellGuardShown() {
+    if (!topmostVisible()) return;
     bool any = false;
     for (auto& [name, output] : outputs_) {
         if (!output->done) continue;
@@ -645,11 +647,10 @@ void WaylandBackend::takeInputFromGuard() {
         any = true;
     }
     if (!any) return;
-    handingOver_ = false;
+    guardCovering_ = false;
     // The compositor has our frames before the guard's cover goes.
     if (wl_display_roundtrip(display_) < 0) ConnectionLost(display_);
-    TakeScreenFromGuard();
-    holdInput();
+    ReportShownToGuard();
 }
 
 // With the protocol's own request, so the compositor gives input back at once.
@@ -716,7 +717,9 @@ NativeWindowId WaylandBackend::createWindow(const NativeWindowSpec& spec) {
     stacking_.push_back(id);
     if (spec.startWithDesktopImage) {
         // The desktop as it is under our see-through surfaces, where the compositor lets a
-        // client take its picture; else the window starts black.
+        // client take its picture; else the window starts black. (The saver's window holds
+        // the input from its first surface on.)
+        if (spec.fullScreenTopmost) holdInput();
         if (screencopy_) showSeeThrough();
         std::vector<wayland::ShotPlace> places;
         for (auto& [name, output] : outputs_)
@@ -786,12 +789,7 @@ void WaylandBackend::showWindow(NativeWindowId id, bool visible) {
         std::erase(stacking_, id);
         stacking_.push_back(id);
         focused_ = id;
-        if (n->spec.fullScreenTopmost) {
-            if (GuardLinked() && !GuardHandedOver())
-                handingOver_ = true;
-            else
-                holdInput();
-        }
+        if (n->spec.fullScreenTopmost) holdInput();
         showSurfaces();
         // The pointer already over our surfaces: where it stands when the window comes is
         // what later motion is measured from.
@@ -917,7 +915,7 @@ bool WaylandBackend::waitEvent(Event& out, uint32_t deadlineMs) {
         if (!queue_.empty()) continue;
         for (auto& [name, output] : outputs_)
             commit(*output);
-        if (handingOver_) takeInputFromGuard();
+        if (guardCovering_) tellGuardShown();
         const uint32_t now = nowMs();
         uint32_t wakeMs = deadlineMs;
         auto wakeBy = [&wakeMs](uint32_t ms) {
