@@ -119,10 +119,9 @@ unlock_and_check() {
     until_true 5 grep -qx 'key z up' "$events" || fail "the window got no key after the lock ended"
 }
 
-# dismiss_prompt: a key that reached a new saver brought up its prompt: cancelled, so that
-# the saver runs on as before.
+# dismiss_prompt: a key that reached a new saver brought up its prompt (seen in the last
+# shots of saver_drawing): cancelled, so that the saver runs on as before.
 dismiss_prompt() {
-    shoot now
     (( $(dialog_pixels now) > 0 )) || return 0
     press_key Escape
     until_true 10 eval 'shoot now; (( $(dialog_pixels now) == 0 ))' || fail "the prompt stayed after Escape"
