@@ -3,7 +3,7 @@
 // (the prompt's painting, the animation's timer) runs on while the modules work and
 // while they wait after a wrong password.
 #include "auth/pam_check.h"
-#include "backend/sdl/ansi_text.h"
+#include "backend/common/ansi_text.h"
 
 #include "win16.h"
 

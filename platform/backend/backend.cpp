@@ -2,7 +2,7 @@
 #include "backend/backend.h"
 
 #include "backend/headless/headless_backend.h"
-#include "backend/sdl/sdl_backend.h"
+#include "backend/x11/sdl_backend.h"
 #include "backend/wayland/wayland_backend.h"
 
 #include <cstdio>

@@ -10,12 +10,23 @@ namespace gdi {
 
 namespace {
 
-kernel::HandleTable<DeviceContext>& DCs() {
+kernel::HandleTable<DeviceContext>* dcTable = nullptr;
+
+[[gnu::noinline]] kernel::HandleTable<DeviceContext>& MakeDCs() {
     static kernel::HandleTable<DeviceContext> table{kernel::HandleKind::DeviceContext};
+    dcTable = &table;
     return table;
 }
 
-void Hold(HGDIOBJ handle, int delta) {
+// Made at the first use; after that one load and a test.
+inline kernel::HandleTable<DeviceContext>& DCs() {
+    if (!dcTable) [[unlikely]]
+        return MakeDCs();
+    return *dcTable;
+}
+
+inline void Hold(HGDIOBJ handle, int delta) {
+    if (IsStockHandle(handle)) return;
     if (Object* o = Find(handle)) o->selected += delta;
 }
 
@@ -94,8 +105,13 @@ using gdi::Object;
 
 HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     DeviceContext* dc = gdi::FindDC(handle);
+    if (!dc) return 0;
+    // What a DC holds is alive and of one kind per slot, so an object that is selected
+    // already is its own previous one: nothing changes.
+    const gdi::DcState& s = dc->state;
+    if (object && (object == s.pen || object == s.brush || object == s.font)) return object;
     Object* o = gdi::Find(object);
-    if (!dc || !o) return 0;
+    if (!o) return 0;
     HGDIOBJ* slot = nullptr;
     switch (o->kind) {
     case Kind::Pen:
@@ -111,7 +127,6 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
         return 0; // palettes go through SelectPalette
     }
     HGDIOBJ previous = *slot;
-    if (previous == object) return previous;
     gdi::Hold(previous, -1);
     ++o->selected;
     *slot = object;

@@ -47,7 +47,9 @@ void FillLogical(DeviceContext& dc, int left, int top, int right, int bottom, ui
     if (!r.empty()) dc.surface->driver().fill(r, rgb);
 }
 
-void Line(DeviceContext& dc, int x0, int y0, int x1, int y1, uint32_t rgb) {
+// Inlined in every caller: LineTo draws a few dozen lines a frame.
+[[gnu::always_inline]] inline void Line(DeviceContext& dc, int x0, int y0, int x1, int y1,
+                                        uint32_t rgb) {
     if (!dc.surface) return;
     const int64_t ox = int64_t(dc.originX) + dc.state.viewportX,
                   oy = int64_t(dc.originY) + dc.state.viewportY;

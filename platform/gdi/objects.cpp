@@ -1,77 +1,58 @@
 #include "gdi/objects.h"
 
-#include "kernel/handle_table.h"
-
-#include <array>
+#include <cassert>
 
 namespace gdi {
 
-namespace {
+ObjectTable::ObjectTable() {
+    auto coloured = [&](Kind kind, int index, COLORREF colour, int style) {
+        Object o;
+        o.kind = kind;
+        o.stock = true;
+        o.colour = colour;
+        o.style = style;
+        stock[index] = objects.add(o);
+    };
+    auto brush = [&](int index, COLORREF colour, int style = 0) {
+        coloured(Kind::Brush, index, colour, style);
+    };
+    auto pen = [&](int index, COLORREF colour, int style = PS_SOLID) {
+        coloured(Kind::Pen, index, colour, style);
+    };
+    brush(WHITE_BRUSH, RGB(255, 255, 255));
+    brush(LTGRAY_BRUSH, RGB(192, 192, 192));
+    brush(GRAY_BRUSH, RGB(128, 128, 128));
+    brush(DKGRAY_BRUSH, RGB(64, 64, 64));
+    brush(BLACK_BRUSH, RGB(0, 0, 0));
+    brush(NULL_BRUSH, 0, 1);
+    pen(WHITE_PEN, RGB(255, 255, 255));
+    pen(BLACK_PEN, RGB(0, 0, 0));
+    pen(NULL_PEN, 0, PS_NULL);
+    Object font;
+    font.kind = Kind::Font;
+    font.stock = true; // its face is loaded when text is first drawn or measured
+    stock[SYSTEM_FONT] = objects.add(font);
+    Object palette;
+    palette.kind = Kind::Palette;
+    palette.stock = true;
+    palette.palette = std::make_shared<std::vector<PALETTEENTRY>>();
+    // The static colours of a VGA system palette: black, the dark and light primaries,
+    // greys, white.
+    const uint8_t vga[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    for (auto& c : vga)
+        palette.palette->push_back(PALETTEENTRY{c[0], c[1], c[2], 0});
+    stock[DEFAULT_PALETTE] = objects.add(palette);
+    // Stock objects are not counted as live objects of the program.
+    assert(objects.live() == size_t(StockObjects) && stock[DEFAULT_PALETTE] == LastStockHandle);
+}
 
-struct Table {
-    kernel::HandleTable<Object> objects{kernel::HandleKind::GdiObject};
-    std::array<HGDIOBJ, DEFAULT_PALETTE + 1> stock{};
-    std::array<size_t, 6> liveByKind{};
-
-    Table() {
-        auto coloured = [&](Kind kind, int index, COLORREF colour, int style) {
-            Object o;
-            o.kind = kind;
-            o.stock = true;
-            o.colour = colour;
-            o.style = style;
-            stock[index] = objects.add(o);
-        };
-        auto brush = [&](int index, COLORREF colour, int style = 0) {
-            coloured(Kind::Brush, index, colour, style);
-        };
-        auto pen = [&](int index, COLORREF colour, int style = PS_SOLID) {
-            coloured(Kind::Pen, index, colour, style);
-        };
-        brush(WHITE_BRUSH, RGB(255, 255, 255));
-        brush(LTGRAY_BRUSH, RGB(192, 192, 192));
-        brush(GRAY_BRUSH, RGB(128, 128, 128));
-        brush(DKGRAY_BRUSH, RGB(64, 64, 64));
-        brush(BLACK_BRUSH, RGB(0, 0, 0));
-        brush(NULL_BRUSH, 0, 1);
-        pen(WHITE_PEN, RGB(255, 255, 255));
-        pen(BLACK_PEN, RGB(0, 0, 0));
-        pen(NULL_PEN, 0, PS_NULL);
-        Object font;
-        font.kind = Kind::Font;
-        font.stock = true; // its face is loaded when text is first drawn or measured
-        stock[SYSTEM_FONT] = objects.add(font);
-        Object palette;
-        palette.kind = Kind::Palette;
-        palette.stock = true;
-        palette.palette = std::make_shared<std::vector<PALETTEENTRY>>();
-        // The static colours of a VGA system palette: black, the dark and light primaries,
-        // greys, white.
-        const uint8_t vga[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-                                    {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-                                    {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-                                    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
-        for (auto& c : vga)
-            palette.palette->push_back(PALETTEENTRY{c[0], c[1], c[2], 0});
-        stock[DEFAULT_PALETTE] = objects.add(palette);
-        // Stock objects are not counted as live objects of the program.
-    }
-};
-
-Table& Objects() {
-    static Table table;
+ObjectTable& MakeObjects() {
+    static ObjectTable table;
+    objectTable = &table;
     return table;
-}
-
-} // namespace
-
-Object* Find(HGDIOBJ handle) {
-    return Objects().objects.get(handle);
-}
-
-Object* Find(HGDIOBJ handle, Kind kind) {
-    Object* o = Find(handle);
-    return o && o->kind == kind ? o : nullptr;
 }
 
 HGDIOBJ Add(Object object) {
@@ -81,27 +62,19 @@ HGDIOBJ Add(Object object) {
     return h;
 }
 
-HGDIOBJ Stock(int index) {
-    if (index < 0 || index > DEFAULT_PALETTE) return 0;
-    return Objects().stock[index];
-}
-
 size_t LiveObjects(Kind kind) {
     return Objects().liveByKind[size_t(kind)];
 }
 
-uint32_t DeviceColour(COLORREF colour, HPALETTE palette) {
-    if ((colour >> 24) == 1) {
-        // A palette index: the entry's colour.
-        const Object* p = Find(palette, Kind::Palette);
-        unsigned index = colour & 0xFFFF;
-        if (p && p->palette && index < p->palette->size()) {
-            const PALETTEENTRY& e = (*p->palette)[index];
-            return (uint32_t(e.peRed) << 16) | (uint32_t(e.peGreen) << 8) | e.peBlue;
-        }
-        return 0;
+// A palette index (high byte 1): the entry's colour.
+uint32_t PaletteColour(COLORREF colour, HPALETTE palette) {
+    const Object* p = Find(palette, Kind::Palette);
+    unsigned index = colour & 0xFFFF;
+    if (p && p->palette && index < p->palette->size()) {
+        const PALETTEENTRY& e = (*p->palette)[index];
+        return (uint32_t(e.peRed) << 16) | (uint32_t(e.peGreen) << 8) | e.peBlue;
     }
-    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+    return 0;
 }
 
 } // namespace gdi

@@ -2,6 +2,8 @@
 
 #include "gdi/surface.h"
 
+#include <algorithm>
+
 namespace gdi {
 
 namespace {
@@ -11,11 +13,11 @@ backend::PixelRect PixelRectOf(const Rect& r) {
 }
 
 // Display servers take 16-bit coordinates.
-bool Fits(int64_t v) {
-    return v >= -32767 && v <= 32767;
+inline bool Fits(int64_t v) {
+    return uint64_t(v + 32767) <= 2 * 32767;
 }
 
-bool SameRect(const Rect& a, const Rect& b) {
+inline bool SameRect(const Rect& a, const Rect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
@@ -37,28 +39,44 @@ void ServerDriver::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Re
                         uint32_t rgb) {
     // Lines come in runs of one colour and clip: the common line only joins the open run,
     // and the rest stays out of its way.
+    if (joinable_ && rgb == runRgb_ && SameRect(clip, clipAsked_) && Fits(x0) && Fits(y0) &&
+        Fits(x1) && Fits(y1) && runLength_ < run_.size()) {
+        run_[runLength_++] =
+            backend::LineSegment{int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1)};
+        return;
+    }
+    anyLine(x0, y0, x1, y1, clip, rgb);
+}
+
+// Any line at all. After a line joined the run here, the next one of the same colour and
+// clip may join it without coming here.
+void ServerDriver::anyLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip,
+                           uint32_t rgb) {
     if (!clipKnown_ || !SameRect(clip, clipAsked_)) takeClip(clip);
     if (clipVisible_.empty()) return;
     if (!Fits(x0) || !Fits(y0) || !Fits(x1) || !Fits(y1)) {
         drawBeyondServer(x0, y0, x1, y1, rgb);
         return;
     }
-    if (run_.empty() || rgb != runRgb_) startRun(rgb);
-    run_.push_back(backend::LineSegment{int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1)});
+    if (runLength_ == 0 || rgb != runRgb_) startRun(rgb);
+    if (runLength_ == run_.size()) run_.resize(std::max<size_t>(64, 2 * run_.size()));
+    run_[runLength_++] = backend::LineSegment{int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1)};
+    joinable_ = true;
 }
 
 // The visible part of a clip is worked out once per run of it. While a run is open its
 // clip is the visible part of the last clip asked for.
 void ServerDriver::takeClip(const Rect& clip) {
+    joinable_ = false;
     const Rect visible = Intersect(clip, surface_.bounds());
-    if (!run_.empty() && !visible.empty() && !SameRect(visible, runClip_)) flush();
+    if (runLength_ > 0 && !visible.empty() && !SameRect(visible, runClip_)) flush();
     clipAsked_ = clip;
     clipVisible_ = visible;
     clipKnown_ = true;
 }
 
 void ServerDriver::startRun(uint32_t rgb) {
-    if (!run_.empty()) {
+    if (runLength_ > 0) {
         flush();
         clipKnown_ = true; // flush() forgets the clip; it is still the one just worked out
     }
@@ -76,22 +94,26 @@ void ServerDriver::drawBeyondServer(int64_t x0, int64_t y0, int64_t x1, int64_t 
 
 void ServerDriver::flush() {
     clipKnown_ = false; // the surface may change its size before the next line
-    if (run_.empty()) return;
+    joinable_ = false;
+    if (runLength_ == 0) return;
     // The run is taken out first: bringing memory up to date below flushes again.
     sending_.swap(run_);
-    run_.clear();
-    if (backend::current().serverLines(surface_.id(), sending_.data(), sending_.size(),
-                                       PixelRectOf(runClip_), runRgb_)) {
+    const size_t count = runLength_;
+    runLength_ = 0;
+    const backend::LineSegment* lines = sending_.data();
+    if (backend::current().serverLines(surface_.id(), lines, count, PixelRectOf(runClip_),
+                                       runRgb_)) {
         followServer([&] {
-            for (const backend::LineSegment& l : sending_)
-                memory_.drawLine(l.x0, l.y0, l.x1, l.y1, runClip_, runRgb_, false);
+            for (size_t i = 0; i < count; ++i)
+                memory_.drawLine(lines[i].x0, lines[i].y0, lines[i].x1, lines[i].y1, runClip_,
+                                 runRgb_, false);
         });
     } else {
         surface_.makeCurrent();
-        for (const backend::LineSegment& l : sending_)
-            memory_.drawLine(l.x0, l.y0, l.x1, l.y1, runClip_, runRgb_, true);
+        for (size_t i = 0; i < count; ++i)
+            memory_.drawLine(lines[i].x0, lines[i].y0, lines[i].x1, lines[i].y1, runClip_, runRgb_,
+                             true);
     }
-    sending_.clear();
 }
 
 void ServerDriver::fill(const Rect& rect, uint32_t rgb) {

@@ -36,6 +36,8 @@ class ServerDriver final : public Driver {
 
   private:
     // The slower parts of line(), kept out of line so that the common line stays short.
+    [[gnu::noinline]] void anyLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip,
+                                   uint32_t rgb);
     [[gnu::noinline]] void takeClip(const Rect& clip);
     [[gnu::noinline]] void startRun(uint32_t rgb);
     [[gnu::noinline]] void drawBeyondServer(int64_t x0, int64_t y0, int64_t x1, int64_t y1,
@@ -46,15 +48,19 @@ class ServerDriver final : public Driver {
 
     Surface& surface_;
     MemoryDriver memory_;
-    // The run of lines not yet handed on, with its colour and clip; `sending_` holds a run
-    // while it is handed on (its vector is reused, as is the run's).
+    // The run of lines not yet handed on (the first `runLength_` of `run_`), with its
+    // colour and clip; `sending_` holds a run while it is handed on. Both vectors keep their
+    // size, so that a line joins the run without a check of the vector's own.
     std::vector<backend::LineSegment> run_;
+    size_t runLength_ = 0;
     std::vector<backend::LineSegment> sending_;
     uint32_t runRgb_ = 0;
     Rect runClip_{};
     // The clip of the last line and what of it lies on the surface.
     Rect clipAsked_{}, clipVisible_{};
     bool clipKnown_ = false;
+    // The last line joined the open run, whose clip is the visible part of `clipAsked_`.
+    bool joinable_ = false;
 };
 
 } // namespace gdi

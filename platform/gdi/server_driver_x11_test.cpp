@@ -4,9 +4,9 @@
 // Google Test comes first: Xlib's macros (None, Bool) break its headers.
 #include <gtest/gtest.h>
 
-#include "backend/sdl/desktop_capture.h"
-#include "backend/sdl/sdl_backend.h"
-#include "backend/sdl/xvfb_only.h"
+#include "backend/x11/desktop_capture.h"
+#include "backend/x11/sdl_backend.h"
+#include "backend/x11/xvfb_only.h"
 #include "gdi/memory_driver.h"
 #include "gdi/surface.h"
 #include "gdi/tile_map.h"

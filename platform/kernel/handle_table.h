@@ -89,9 +89,10 @@ template <class T> class HandleTable {
             index = free_[freeHead_];
             freeHead_ = (freeHead_ + 1) % free_.size();
             --freeCount_;
-        } else if (slots_.size() < capacity_) {
-            index = uint32_t(slots_.size());
+        } else if (slotCount_ < capacity_) {
+            index = slotCount_;
             slots_.emplace_back();
+            ++slotCount_;
             free_.push_back(0); // the free ring can hold every slot
         } else {
             return 0;
@@ -135,14 +136,18 @@ template <class T> class HandleTable {
         T value{};
     };
     Slot* find(uint16_t handle) {
-        if (handle < first_ || size_t(handle - first_) >= slots_.size()) return nullptr;
-        Slot& slot = slots_[handle - first_];
+        const uint32_t index = uint32_t(handle) - first_; // wraps below the range
+        if (index >= slotCount_) return nullptr;
+        Slot& slot = slots_[index];
         return slot.used ? &slot : nullptr;
     }
 
     uint16_t first_;
     uint32_t capacity_;
     std::vector<Slot> slots_;
+    // slots_.size(), kept at hand: a look-up compares with it, and the vector would work it
+    // out by a division.
+    uint32_t slotCount_ = 0;
     std::vector<uint16_t> free_; // a ring of freed slot indices
     size_t freeHead_ = 0;
     size_t freeCount_ = 0;

@@ -58,6 +58,14 @@ struct State {
     int messagesSincePresent = 0;
 };
 
-State& S();
+// Made at the first use and kept to the end of the process; after that one load and a
+// test, as the message loop and every window look-up ask for it.
+State& MakeState();
+inline State* theState = nullptr;
+inline State& S() {
+    if (!theState) [[unlikely]]
+        return MakeState();
+    return *theState;
+}
 
 } // namespace user

@@ -5,8 +5,8 @@
 
 #include "backend/compose/window_composer.h"
 #include "backend/guard_link.h"
-#include "backend/sdl/display_scale.h"
-#include "backend/sdl/sdl_audio.h"
+#include "backend/common/display_scale.h"
+#include "backend/audio/sdl_audio.h"
 #include "backend/wayland/desktop_shot.h"
 #include "backend/wayland/key_repeat.h"
 #include "backend/wayland/output_layout.h"

@@ -1,6 +1,6 @@
 #include "backend/wayland/xkb_keys.h"
 
-#include "backend/sdl/ansi_text.h"
+#include "backend/common/ansi_text.h"
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 

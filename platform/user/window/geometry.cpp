@@ -5,27 +5,30 @@
 #include "user/internal.h"
 #include "user/user_state.h"
 
+#include <algorithm>
+
 namespace user {
 
 bool GetDrawTarget(HWND hwnd, bool wholeWindow, DrawTarget& out) {
     Window* w = Find(hwnd);
     if (!w) return false;
     out = DrawTarget{};
-    Window* top = TopLevelOf(hwnd);
+    Window* top = w;
+    while (top && top->isChild())
+        top = Find(top->parent);
     if (!top || !top->surface) return true; // a window without pixels yet: drawing does nothing
     out.surface = top->surface.get();
-    // Device coordinates are relative to the top-level window's corner.
+    // Device coordinates are relative to the top-level window's corner. The frame is
+    // worked out once: an animation gets a DC every frame.
     int topX, topY, x, y;
     WindowOrigin(*top, topX, topY);
-    if (wholeWindow)
-        WindowOrigin(*w, x, y);
-    else
-        ClientOrigin(*w, x, y);
-    out.originX = x - topX;
-    out.originY = y - topY;
+    WindowOrigin(*w, x, y);
+    const Insets frame = wholeWindow ? Insets{} : FrameOf(*w);
+    out.originX = x + frame.left - topX;
+    out.originY = y + frame.top - topY;
     if (!IsShown(*w)) return true; // hidden: nothing shows
-    int width = wholeWindow ? w->width : ClientWidth(*w);
-    int height = wholeWindow ? w->height : ClientHeight(*w);
+    const int width = wholeWindow ? w->width : std::max(0, w->width - frame.left - frame.right);
+    const int height = wholeWindow ? w->height : std::max(0, w->height - frame.top - frame.bottom);
     gdi::Rect clip{out.originX, out.originY, out.originX + width, out.originY + height};
     // A child shows only within the client areas of its parents.
     for (Window* p = w->isChild() ? Find(w->parent) : nullptr; p;

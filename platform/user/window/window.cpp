@@ -8,9 +8,10 @@
 
 namespace user {
 
-State& S() {
-    static State* state = new State; // lives to the end of the process
-    return *state;
+State& MakeState() {
+    static State* made = new State; // lives to the end of the process
+    theState = made;
+    return *made;
 }
 
 Window* Find(HWND hwnd) {
