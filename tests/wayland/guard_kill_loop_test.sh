@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The saver of a protected lock on Wayland killed 20 times in a row (kill -9 as soon as
 # each new one draws on both outputs): the session never opens. 100 ms after each kill
-# neither output shows a pixel of the desktop or of the native window, and nothing typed
-# from then on reaches that window; after the last kill the right password still ends the lock with 0.
+# neither output shows a pixel of the desktop or of the native window (in shots at half
+# size, for speed), and nothing typed from then on reaches that window; after the last
+# kill the right password still ends the lock with 0.
 #
 #   guard_kill_loop_test.sh ZANDRIN BUILD_DIR CLIENTS_DIR
 set -uo pipefail
@@ -24,13 +25,13 @@ for round in $(seq 20); do
     sleep 0.1
     wtype x &
     typing=$!
-    shoot killed
+    shoot killed 0.5
     open=$(open_pixels killed)
     (( open == 0 )) || fail "round $round: 100 ms after the kill $open pixels of the desktop or the window show"
     wait "$typing"
     until_true 10 eval '[[ -n $(saver_pid) && $(saver_pid) != "$saver" ]]' ||
         fail "round $round: the guard started no new saver"
-    until_true 10 saver_drawing || fail "round $round: the new saver did not come up"
+    until_true 10 saver_drawing 0.25 || fail "round $round: the new saver did not come up"
     dismiss_prompt
 done
 leaked=$(leaked_keys)

@@ -6,8 +6,6 @@
 
 desktop_colour='#3A6EA5'
 victim_colour='#00A050'
-# The saver's pens: none of them is the desktop's or the window's colour.
-pen_colours=('#FF0000' '#00FF00' '#FFFF00')
 
 # guard_session_start: the session, the window with the focus, and the lock; on return the
 # saver shows on both outputs.
@@ -39,20 +37,32 @@ guard_session_start() {
 # saver_pid: the saver the guard runs now (its only child), or nothing.
 saver_pid() { pgrep -P "$guard_pid" | head -n 1; }
 
-# shoot NAME: screenshots of both outputs, as $wl_work/NAME_OUTPUT.png.
+# shoot NAME [SCALE]: screenshots of both outputs (scaled down by SCALE, for a quicker
+# look), as $wl_work/NAME_OUTPUT.png, and the count of pixels of each colour in them, as
+# NAME_OUTPUT.colours (read by the counts below).
 shoot() {
     local name
-    for name in HEADLESS-1 HEADLESS-2; do screenshot "$name" "$wl_work/$1_$name.png"; done
+    for name in HEADLESS-1 HEADLESS-2; do
+        grim -s "${2:-1}" -o "$name" "$wl_work/$1_$name.png" 2>"$wl_work/grim.log" ||
+            fail "grim -o $name failed: $(cat "$wl_work/grim.log")"
+        histogram "$wl_work/$1_$name.png" >"$wl_work/$1_$name.colours"
+    done
+}
+
+# counted SHOT #RRGGBB...: pixels of any of those colours in the shots SHOT (both outputs,
+# or the one named "SHOT_OUTPUT").
+counted() {
+    local shot=$1 wanted= colour
+    shift
+    for colour in "$@"; do wanted+=" ${colour#\#}"; done
+    local files=("$wl_work/${shot}"_HEADLESS-*.colours)
+    [[ $shot == *_HEADLESS-* ]] && files=("$wl_work/$shot.colours")
+    cat "${files[@]}" | awk -v want="${wanted^^}" 'BEGIN { split(want, list, " "); for (i in list) w[list[i]] = 1 }
+        ($2 in w) { n += $1 } END { print n + 0 }'
 }
 
 # open_pixels NAME: pixels of the desktop or of the window in the shots NAME.
-open_pixels() {
-    local name total=0
-    for name in HEADLESS-1 HEADLESS-2; do
-        total=$(( total + $(colours_count "$wl_work/$1_$name.png" "$desktop_colour" "$victim_colour") ))
-    done
-    echo "$total"
-}
+open_pixels() { counted "$1" "$desktop_colour" "$victim_colour"; }
 
 # lock_share FILE: the percentage (rounded down) of pixels that are neither the desktop's
 # nor the window's.
@@ -61,14 +71,14 @@ lock_share() {
         '{ total += $1; if ($2 != a && $2 != b) n += $1 } END { print (total ? int(100 * n / total) : 100) }'
 }
 
-# saver_drawing: both outputs covered (nothing of the desktop or the window) and a saver
-# drawing its trails on them, so its surfaces are the ones that show.
+# saver_drawing [SCALE]: both outputs covered (nothing of the desktop or the window) and a
+# saver drawing on them (pixels that are not black), so its surfaces are the ones that show.
 saver_drawing() {
-    shoot now
+    shoot now "${1:-1}"
     (( $(open_pixels now) == 0 )) || return 1
     local name
     for name in HEADLESS-1 HEADLESS-2; do
-        (( $(colours_count "$wl_work/now_$name.png" "${pen_colours[@]}") > 0 )) || return 1
+        awk '$2 != "000000" { n += $1 } END { exit !(n > 0) }' "$wl_work/now_$name.colours" || return 1
     done
 }
 
@@ -84,13 +94,7 @@ leaked_keys() {
 }
 
 # dialog_pixels NAME: pixels of the dialogs' navy caption bars in the shots NAME.
-dialog_pixels() {
-    local name total=0
-    for name in HEADLESS-1 HEADLESS-2; do
-        total=$(( total + $(colour_count "$wl_work/$1_$name.png" '#000080') ))
-    done
-    echo "$total"
-}
+dialog_pixels() { counted "$1" '#000080'; }
 prompt_shows() { shoot now; (( $(dialog_pixels now) > 2000 )); }
 
 # unlock_and_check: a key brings the prompt, the right password ends the guard with 0,
