@@ -30,7 +30,7 @@ fi
 source "$(dirname "$0")/../tests/wayland/sway_session.sh"
 need_tools sway Xvfb xdpyinfo
 [[ -x $program ]] || fail "no program at $program (build it first)"
-zandrin=$(install_saver "$program")
+zandrin=$(install_program "$program")
 
 sway_start "$size" none
 write_settings "$wl_work/home/windir" '[ScreenSaver.Zandorine]' "${settings[@]}"

@@ -64,7 +64,7 @@ display=:$(head -1 "$work/display")
 
 DISPLAY=$display ZANDORINE_WINDIR=$work/windir XDG_RUNTIME_DIR=$work/runtime \
     SDL_AUDIODRIVER=dummy FIXED_TIME=1700000000 LD_PRELOAD=$work/fixed_time_shim.so \
-    valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/callgrind.out" \
+    valgrind --tool=callgrind --instr-atstart=no --trace-children=yes --callgrind-out-file="$work/callgrind.out" \
     "$zandrin" /s >"$work/program.log" 2>&1 &
 program_pid=$!
 sleep "$warmup"

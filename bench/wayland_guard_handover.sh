@@ -21,7 +21,7 @@ wl_clients_dir=${2:?usage: wayland_guard_handover.sh ZANDRIN CLIENTS_DIR}
 source "$(dirname "$0")/../tests/wayland/sway_session.sh"
 need_tools sway pgrep python3
 [[ -x $program ]] || fail "no program at $program (build it first)"
-zandrin=$(install_saver "$program")
+zandrin=$(install_program "$program")
 
 sway_start 1024x768 none
 write_settings "$wl_work/home/windir" '[ScreenSaver.Zandorine]' ClearScreen=1 PWProtected=1 \

@@ -79,14 +79,22 @@ std::string Folder(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-std::string ProgramPath() {
+[[noreturn]] void Refuse(const char* why) {
+    std::fprintf(stderr, "zandorine: %s\n", why);
+    std::exit(1);
+}
+
+} // namespace
+
+std::string RunningProgram() {
     char path[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
 }
 
-// Beside the program (in the build folder), else where the installation put it.
-std::string GuardProgram(const std::string& program, const std::string& name) {
+std::string HelperProgram(const char* name) {
+    const std::string program = RunningProgram();
+    if (program.empty()) return {};
     const std::string folder = Folder(program);
     for (const std::string& candidate :
          {folder + "/" + name, std::string(ZANDORINE_LIBEXEC_DIR "/") + name,
@@ -95,14 +103,7 @@ std::string GuardProgram(const std::string& program, const std::string& name) {
     return {};
 }
 
-[[noreturn]] void Refuse(const char* why) {
-    std::fprintf(stderr, "zandorine: %s\n", why);
-    std::exit(1);
-}
-
-} // namespace
-
-kernel::InstanceRole StartLock(int argc, char** argv) {
+kernel::InstanceRole StartLock(int argc, char** argv, const std::string& saverProgram) {
     if (kernel::AdoptGuard()) return kernel::InstanceRole::GuardedSaver;
     if (argc != 2 || !IsSaverWord(argv[1])) return kernel::InstanceRole::Any;
     // The headless backend has no screen to lock.
@@ -135,11 +136,10 @@ kernel::InstanceRole StartLock(int argc, char** argv) {
     if (!wayland && (!display || !*display))
         return kernel::InstanceRole::Saver; // the platform says so
 
-    const std::string program = ProgramPath();
-    const std::string guardName = wayland ? "zandrin-wlguard" : "zandrin-guard";
-    const std::string guardProgram = GuardProgram(program, guardName);
-    if (program.empty() || guardProgram.empty()) {
-        const std::string why = "the guard program " + guardName +
+    const char* guardName = wayland ? "zandrin-wlguard" : "zandrin-guard";
+    const std::string guardProgram = HelperProgram(guardName);
+    if (saverProgram.empty() || guardProgram.empty()) {
+        const std::string why = std::string("the guard program ") + guardName +
                                 " is not installed beside zandrin: the password-protected "
                                 "saver does not start without it";
         Refuse(why.c_str());
@@ -161,13 +161,9 @@ kernel::InstanceRole StartLock(int argc, char** argv) {
     if (!written) Refuse("cannot hand the lock to its guard");
     fcntl(pipe[0], F_SETFD, 0);
     const std::string fd = std::to_string(pipe[0]);
-    const char* const arguments[] = {guardName.c_str(),
-                                     black ? "black" : "clear",
-                                     fd.c_str(),
-                                     program.c_str(),
-                                     argv[0],
-                                     argv[1],
-                                     nullptr};
+    const char* const arguments[] = {
+        guardName, black ? "black" : "clear", fd.c_str(), saverProgram.c_str(), argv[0], argv[1],
+        nullptr};
     execv(guardProgram.c_str(), const_cast<char* const*>(arguments));
     std::fprintf(stderr, "zandorine: cannot start the guard %s: %s\n", guardProgram.c_str(),
                  std::strerror(errno));

@@ -5,7 +5,15 @@
 
 #include "kernel/startup.h"
 
+#include <string>
+
 namespace guard {
+
+// The file of the running program (empty when it cannot be told).
+std::string RunningProgram();
+// The program of that name that goes with the running one: beside it (a build folder, a
+// copied set), else where the installation put it; empty when there is none.
+std::string HelperProgram(const char* name);
 
 // The role of this run for the instance lock. Returns for a setup dialog, an unprotected
 // saver (which needs no guard) and a saver that a guard started. A protected saver does not
@@ -14,6 +22,7 @@ namespace guard {
 // only through X11, with 1). In a Wayland session a protected saver runs on the native
 // Wayland backend alone, under the Wayland guard zandrin-wlguard (which refuses with 1
 // where the compositor cannot lock).
-kernel::InstanceRole StartLock(int argc, char** argv);
+// `saverProgram` is the program the guard starts as the saver (empty: none is installed).
+kernel::InstanceRole StartLock(int argc, char** argv, const std::string& saverProgram);
 
 } // namespace guard

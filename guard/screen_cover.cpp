@@ -1,5 +1,7 @@
 #include "guard/screen_cover.h"
 
+#include <X11/XKBlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <time.h>
@@ -34,6 +36,9 @@ ScreenCover::~ScreenCover() {
 
 bool ScreenCover::Open(std::string& why) {
     XSetErrorHandler(IgnoreError);
+    // The guard reads no keys (it only keeps them from everyone else): without the
+    // keyboard extension's set-up the connection is two round trips shorter.
+    XkbIgnoreExtension(True);
     display_ = XOpenDisplay(nullptr);
     // (No cursor of its own: making one would have Xlib load the cursor-theme library.)
     if (!display_) {

@@ -1,4 +1,4 @@
-// The process-wide backend: which one runs, and who owns it.
+// Which backend runs: the one the environment and the display target choose.
 #include "backend/backend.h"
 
 #include "backend/headless/headless_backend.h"
@@ -13,11 +13,6 @@
 namespace backend {
 
 namespace {
-std::unique_ptr<Backend>& Slot() {
-    static std::unique_ptr<Backend> backend;
-    return backend;
-}
-
 // No display to run on: a backend that ends the program at its first wait, so that it
 // neither shows nor animates anything.
 class MissingDisplayBackend final : public headless::HeadlessBackend {
@@ -25,28 +20,6 @@ class MissingDisplayBackend final : public headless::HeadlessBackend {
     MissingDisplayBackend() { requestQuit(); }
     bool displayMissing() override { return true; }
 };
-} // namespace
-
-Backend& current() {
-    auto& slot = Slot();
-    // Every program installs its backend before the platform runs: the start-up for the
-    // module, the test support for tests. Reaching here without one is a broken program.
-    if (!slot) {
-        std::fputs("zandorine: the platform was used before a backend was installed\n", stderr);
-        std::abort();
-    }
-    return *slot;
-}
-
-void install(std::unique_ptr<Backend> backend) {
-    Slot() = std::move(backend);
-}
-
-bool installed() {
-    return Slot() != nullptr;
-}
-
-namespace {
 
 bool Named(const char* name, const char* value) {
     return name && std::strcmp(name, value) == 0;

@@ -53,7 +53,9 @@ void FillLogical(DeviceContext& dc, int left, int top, int right, int bottom, ui
     if (!dc.surface) return;
     const int64_t ox = int64_t(dc.originX) + dc.state.viewportX,
                   oy = int64_t(dc.originY) + dc.state.viewportY;
-    dc.surface->driver().line(ox + x0, oy + y0, ox + x1, oy + y1, dc.state.clip, rgb);
+    Driver& driver = dc.surface->driver();
+    if (driver.sink.join(ox + x0, oy + y0, ox + x1, oy + y1, dc.state.clip, rgb)) return;
+    driver.line(ox + x0, oy + y0, ox + x1, oy + y1, dc.state.clip, rgb);
 }
 
 } // namespace

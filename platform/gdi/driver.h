@@ -7,18 +7,46 @@
 // a framebuffer.
 #pragma once
 
+#include "backend/backend.h"
 #include "gdi/geometry.h"
 
 #include <cstdint>
 
 namespace gdi {
 
+// Where a driver takes lines without a call. While it keeps a run of lines open, a line of
+// the run's colour and clip whose ends fit in 16 bits is written after the run's last one,
+// at `next`, as long as there is room before `end`. A driver with no run open leaves both
+// null.
+struct LineSink {
+    backend::LineSegment* next = nullptr;
+    backend::LineSegment* end = nullptr;
+    uint32_t rgb = 0;
+    Rect clip; // as the caller gives it
+
+    // False when the line does not join the run: it goes to the driver's line().
+    bool join(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& lineClip,
+              uint32_t lineRgb) {
+        if (next == end || lineRgb != rgb || lineClip.left != clip.left ||
+            lineClip.top != clip.top || lineClip.right != clip.right ||
+            lineClip.bottom != clip.bottom || !Fits(x0) || !Fits(y0) || !Fits(x1) || !Fits(y1))
+            return false;
+        *next++ = backend::LineSegment{int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1)};
+        return true;
+    }
+    // Display servers take 16-bit coordinates.
+    static bool Fits(int64_t v) { return uint64_t(v + 32767) <= 2 * 32767; }
+};
+
 class Driver {
   public:
     virtual ~Driver() = default;
 
-    // A one-pixel solid line from (x0, y0) up to but not including (x1, y1). A driver may
-    // gather lines and hand them on later, in their order, at the latest by flush().
+    LineSink sink;
+
+    // A one-pixel solid line from (x0, y0) up to but not including (x1, y1), for a line that
+    // the sink did not take. A driver may gather lines and hand them on later, in their
+    // order, at the latest by flush().
     virtual void line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip,
                       uint32_t rgb) = 0;
     // Fills a rectangle that is already clipped.

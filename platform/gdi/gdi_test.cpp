@@ -72,6 +72,29 @@ TEST_F(Gdi, DcComesWithTheDefaultPenAndSelectObjectReturnsThePrevious) {
     EXPECT_FALSE(DeleteObject(red)); // gone
 }
 
+// An object that a DC holds already is its own previous one, and selecting it again does
+// not hold it twice: one selection of another lets it go.
+TEST_F(Gdi, SelectingWhatADcHoldsChangesNothing) {
+    HDC dc = GetDC(window);
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    EXPECT_EQ(SelectObject(dc, GetStockObject(BLACK_PEN)), GetStockObject(BLACK_PEN));
+    EXPECT_EQ(SelectObject(dc, red), GetStockObject(BLACK_PEN));
+    EXPECT_EQ(SelectObject(dc, green), GetStockObject(WHITE_BRUSH));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(SelectObject(dc, red), red);
+        EXPECT_EQ(SelectObject(dc, green), green);
+    }
+    MoveTo(dc, 2, 2);
+    LineTo(dc, 6, 2);
+    EXPECT_EQ(Pixel(5, 2), 0xFF0000u) << "the pen is still the red one";
+    EXPECT_EQ(SelectObject(dc, GetStockObject(BLACK_PEN)), red);
+    EXPECT_EQ(SelectObject(dc, GetStockObject(WHITE_BRUSH)), green);
+    EXPECT_TRUE(DeleteObject(red)) << "held once, let go once";
+    EXPECT_TRUE(DeleteObject(green));
+    ReleaseDC(window, dc);
+}
+
 TEST_F(Gdi, ObjectCountsReturnToTheStartAfterCreateAndDelete) {
     auto before = platform_testing::LiveObjectCounts();
     for (int i = 0; i < 1000; ++i) {
@@ -323,6 +346,41 @@ TEST_F(ServerDrawn, LinesOfOneColourGoOutAsOneRunInTheirOrder) {
     }
 }
 
+// A run holds as many lines as are drawn in its colour, in their order; a line beyond what
+// the server takes ends it, is drawn by the platform, and the lines after it start anew.
+TEST_F(ServerDrawn, ALongRunStaysWholeAndALineBeyondTheServerEndsIt) {
+    HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, white);
+    const size_t before = headless->drawnLines().size();
+    const int runs = headless->lineRuns();
+    constexpr int kLines = 300, kFar = 150;
+    for (int i = 0; i < kLines; ++i) {
+        if (i == kFar) {
+            MoveTo(dc, -40000, 200);
+            LineTo(dc, 40000, 200);
+            continue;
+        }
+        MoveTo(dc, i, 10);
+        LineTo(dc, i, 100);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    DeleteObject(white);
+
+    EXPECT_EQ(headless->lineRuns() - runs, 2) << "before and after the far line";
+    EXPECT_EQ(headless->readBacks(), 1) << "the far line is drawn in memory";
+    EXPECT_EQ(Pixel(320, 200), 0xFFFFFFu);
+    const auto& lines = headless->drawnLines();
+    ASSERT_EQ(lines.size() - before, size_t(kLines - 1));
+    for (int i = 0, n = 0; i < kLines; ++i) {
+        if (i == kFar) continue;
+        EXPECT_EQ(lines[before + n].x0, i) << "line " << i;
+        EXPECT_EQ(lines[before + n].y1, 100) << "line " << i;
+        ++n;
+    }
+}
+
 // Lines of one colour drawn through DCs with different clips: a run ends where the clip
 // changes, and a line that shows nowhere neither draws nor ends the run.
 TEST_F(ServerDrawn, ARunEndsWhereTheClipChanges) {
@@ -336,8 +394,8 @@ TEST_F(ServerDrawn, ARunEndsWhereTheClipChanges) {
         HDC dc;
         int x;
     };
-    const Step steps[] = {{whole, 10}, {whole, 20}, {none, 30}, {whole, 40},
-                          {part, 50},  {part, 60},  {whole, 70}};
+    const Step steps[] = {{whole, 10}, {whole, 20}, {none, 30}, {none, 35},
+                          {whole, 40}, {part, 50},  {part, 60}, {whole, 70}};
     const size_t before = headless->drawnLines().size();
     const int runs = headless->lineRuns();
     for (const Step& step : steps) {

@@ -14,7 +14,7 @@ backend::PixelRect PixelRectOf(const Rect& r) {
 
 // Display servers take 16-bit coordinates.
 inline bool Fits(int64_t v) {
-    return uint64_t(v + 32767) <= 2 * 32767;
+    return LineSink::Fits(v);
 }
 
 inline bool SameRect(const Rect& a, const Rect& b) {
@@ -35,23 +35,12 @@ template <typename DrawInMemory> void ServerDriver::followServer(DrawInMemory dr
     }
 }
 
+// A line the sink did not take: another colour or clip, the first of a run, a line beyond
+// the server's coordinates, or a run without room. Once it joined the run, the sink is
+// open for the lines after it.
 void ServerDriver::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip,
                         uint32_t rgb) {
-    // Lines come in runs of one colour and clip: the common line only joins the open run,
-    // and the rest stays out of its way.
-    if (joinable_ && rgb == runRgb_ && SameRect(clip, clipAsked_) && Fits(x0) && Fits(y0) &&
-        Fits(x1) && Fits(y1) && runLength_ < run_.size()) {
-        run_[runLength_++] =
-            backend::LineSegment{int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1)};
-        return;
-    }
-    anyLine(x0, y0, x1, y1, clip, rgb);
-}
-
-// Any line at all. After a line joined the run here, the next one of the same colour and
-// clip may join it without coming here.
-void ServerDriver::anyLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip,
-                           uint32_t rgb) {
+    closeSink();
     if (!clipKnown_ || !SameRect(clip, clipAsked_)) takeClip(clip);
     if (clipVisible_.empty()) return;
     if (!Fits(x0) || !Fits(y0) || !Fits(x1) || !Fits(y1)) {
@@ -61,13 +50,23 @@ void ServerDriver::anyLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const
     if (runLength_ == 0 || rgb != runRgb_) startRun(rgb);
     if (runLength_ == run_.size()) run_.resize(std::max<size_t>(64, 2 * run_.size()));
     run_[runLength_++] = backend::LineSegment{int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1)};
-    joinable_ = true;
+    // The run's clip is the visible part of `clipAsked_`, so a line of that clip and colour
+    // would come here only to be added as this one was.
+    sink.next = run_.data() + runLength_;
+    sink.end = run_.data() + run_.size();
+    sink.rgb = runRgb_;
+    sink.clip = clipAsked_;
+}
+
+// The lines the sink took belong to the run; it is shut until a line opens it again.
+void ServerDriver::closeSink() {
+    if (sink.next) runLength_ = size_t(sink.next - run_.data());
+    sink.next = sink.end = nullptr;
 }
 
 // The visible part of a clip is worked out once per run of it. While a run is open its
 // clip is the visible part of the last clip asked for.
 void ServerDriver::takeClip(const Rect& clip) {
-    joinable_ = false;
     const Rect visible = Intersect(clip, surface_.bounds());
     if (runLength_ > 0 && !visible.empty() && !SameRect(visible, runClip_)) flush();
     clipAsked_ = clip;
@@ -93,8 +92,8 @@ void ServerDriver::drawBeyondServer(int64_t x0, int64_t y0, int64_t x1, int64_t 
 }
 
 void ServerDriver::flush() {
+    closeSink();
     clipKnown_ = false; // the surface may change its size before the next line
-    joinable_ = false;
     if (runLength_ == 0) return;
     // The run is taken out first: bringing memory up to date below flushes again.
     sending_.swap(run_);

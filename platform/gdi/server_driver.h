@@ -7,7 +7,8 @@
 // backend as one request: a tick of the saver is two runs (the new copies, the old ones
 // painted over), not 24 calls through the backend and the display library. A run ends at
 // the first line of another colour or clip, at any other drawing and at flush(), so the
-// server draws everything in the order the platform drew it.
+// server draws everything in the order the platform drew it. The lines after the first of
+// a run are taken by the sink (see driver.h), in the caller, without a call.
 #pragma once
 
 #include "gdi/driver.h"
@@ -35,9 +36,7 @@ class ServerDriver final : public Driver {
     void flush() override;
 
   private:
-    // The slower parts of line(), kept out of line so that the common line stays short.
-    [[gnu::noinline]] void anyLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& clip,
-                                   uint32_t rgb);
+    void closeSink();
     [[gnu::noinline]] void takeClip(const Rect& clip);
     [[gnu::noinline]] void startRun(uint32_t rgb);
     [[gnu::noinline]] void drawBeyondServer(int64_t x0, int64_t y0, int64_t x1, int64_t y1,
@@ -48,9 +47,9 @@ class ServerDriver final : public Driver {
 
     Surface& surface_;
     MemoryDriver memory_;
-    // The run of lines not yet handed on (the first `runLength_` of `run_`), with its
-    // colour and clip; `sending_` holds a run while it is handed on. Both vectors keep their
-    // size, so that a line joins the run without a check of the vector's own.
+    // The run of lines not yet handed on (the first `runLength_` of `run_`, and while the
+    // sink is open the lines it took after them), with its colour and clip; `sending_` holds
+    // a run while it is handed on. Both vectors keep their size: the sink writes into it.
     std::vector<backend::LineSegment> run_;
     size_t runLength_ = 0;
     std::vector<backend::LineSegment> sending_;
@@ -59,8 +58,6 @@ class ServerDriver final : public Driver {
     // The clip of the last line and what of it lies on the surface.
     Rect clipAsked_{}, clipVisible_{};
     bool clipKnown_ = false;
-    // The last line joined the open run, whose clip is the visible part of `clipAsked_`.
-    bool joinable_ = false;
 };
 
 } // namespace gdi

@@ -28,6 +28,9 @@
 
 namespace kernel {
 
+// The savers' own lock file is named by this word after the desktop.
+inline constexpr const char* kSaverLockKind = "saver";
+
 class InstanceLock {
   public:
     // Takes the lock for `module` on `desktop` (any text; unsafe characters are

@@ -13,15 +13,6 @@
 
 namespace kernel {
 
-// The savers' own lock file is named by this word after the desktop.
-static const char* const kSaverLockKind = "saver";
-
-std::string RunningModuleName() {
-    std::string name = ModuleName();
-    // A program built without a module definition is known by its file name.
-    return name.empty() ? std::string(program_invocation_short_name) : name;
-}
-
 int StartModule(int argc, char** argv, InstanceRole role) {
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
@@ -29,24 +20,6 @@ int StartModule(int argc, char** argv, InstanceRole role) {
         commandLine += argv[i];
     }
     return RunModule(commandLine, role);
-}
-
-bool ClaimSaverInstance(const char* consequence) {
-    const std::string module = RunningModuleName();
-    const std::string desktop = CurrentDesktopName();
-    static InstanceLock* savers = new InstanceLock(module, desktop, kSaverLockKind);
-    SetPrevInstance(savers->OtherInstanceRunning(), savers->Refused(), module,
-                    savers->Description());
-    if (savers->OtherInstanceRunning()) {
-        ReportPrevInstance(consequence);
-        return false;
-    }
-    // Held, not tested: a setup dialog that runs does not keep the screen from locking,
-    // and an unprotected saver started later sees this one.
-    static InstanceLock* every = new InstanceLock(module, desktop);
-    savers->KeepAcrossExec();
-    every->KeepAcrossExec();
-    return true;
 }
 
 int RunModule(const std::string& commandLine, InstanceRole role) {

@@ -68,4 +68,34 @@ TEST(HandleRanges, EachKindOfHandleLiesInItsOwnRange) {
     platform_testing::ResetPlatform();
 }
 
+// A table finds a handle only while its object lives there: not 0, nothing on either side
+// of its range, nothing past the slots it has made, nothing freed.
+TEST(HandleTable, FindsOnlyTheLiveHandlesOfItsOwnRange) {
+    kernel::HandleTable<int> table{HandleKind::DeviceContext};
+    const kernel::HandleRange range = kernel::RangeOf(HandleKind::DeviceContext);
+    const uint16_t a = table.add(10), b = table.add(20), c = table.add(30);
+    ASSERT_EQ(a, range.first);
+    ASSERT_TRUE(table.remove(b));
+    const struct {
+        const char* what;
+        uint32_t handle;
+        int value; // 0: not found
+    } cases[] = {
+        {"the first", a, 10},
+        {"a freed one", b, 0},
+        {"the last made", c, 30},
+        {"past the slots made", c + 1u, 0},
+        {"no handle", 0, 0},
+        {"just below the range", range.first - 1u, 0},
+        {"the end of the range", range.end(), 0},
+        {"the last handle of all", 0xFFFE, 0},
+    };
+    for (const auto& c : cases) {
+        const int* found = table.get(uint16_t(c.handle));
+        EXPECT_EQ(found ? *found : 0, c.value) << c.what;
+    }
+    EXPECT_EQ(table.add(40), b) << "the freed slot is used again";
+    EXPECT_EQ(table.live(), 3u);
+}
+
 } // namespace

@@ -14,7 +14,7 @@ guard_session_start() {
     [[ -x $zandrin ]] || fail "no program at $zandrin"
     shots=$build/wayland-shots
     mkdir -p "$shots"
-    zandrin=$(install_saver "$zandrin")
+    zandrin=$(install_program "$zandrin")
     victim=$(install_program "$wl_clients_dir/wl_key_victim")
 
     sway_start 1024x768 800x600

@@ -17,7 +17,7 @@ need_tools grim wtype convert compare python3
 [[ -x $zandrin ]] || fail "no program at $zandrin"
 shots=$build/wayland-shots
 mkdir -p "$shots"
-zandrin=$(install_saver "$zandrin")
+zandrin=$(install_program "$zandrin")
 
 # "A46XgiM6" is the stored form of the password "password"; pens of fixed colours, none of
 # them the dialogs' navy caption.

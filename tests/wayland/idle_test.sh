@@ -14,7 +14,7 @@ need_tools grim wtype swayidle convert python3 pgrep
 [[ -x $zandrin ]] || fail "no program at $zandrin"
 shots=$build/wayland-shots
 mkdir -p "$shots"
-zandrin=$(install_saver "$zandrin")
+zandrin=$(install_program "$zandrin")
 
 sway_start 1024x768 800x600
 home=$wl_work/home

@@ -16,7 +16,7 @@ need_tools grim convert python3
 [[ -x $zandrin ]] || fail "no program at $zandrin"
 shots=$build/wayland-shots
 mkdir -p "$shots"
-zandrin=$(install_saver "$zandrin")
+zandrin=$(install_program "$zandrin")
 holder=$(install_program "$wl_clients_dir/wl_input_lock_holder")
 
 desktop_colour='#3A6EA5'

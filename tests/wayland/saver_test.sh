@@ -17,7 +17,7 @@ need_tools grim wtype swaybg convert python3
 [[ -x $zandrin ]] || fail "no program at $zandrin"
 shots=$build/wayland-shots
 mkdir -p "$shots"
-zandrin=$(install_saver "$zandrin")
+zandrin=$(install_program "$zandrin")
 
 desktop_colour='#3A6EA5'
 # Fixed pen colours, none of them the desktop's, black or white.

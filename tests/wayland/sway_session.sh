@@ -116,22 +116,17 @@ user_dir() {
     return 0
 }
 
-# install_program FILE: copies a program for the session's user to run; prints its new path.
+# install_program FILE: copies a program for the session's user to run, with the programs
+# that zandrin starts from beside it; prints its new path.
 install_program() {
     mkdir -p "$wl_work/bin"
-    cp "$1" "$wl_work/bin/" || fail "cannot copy $1"
-    chmod 755 "$wl_work/bin/$(basename "$1")"
+    local program
+    for program in "$1" "$(dirname "$1")"/zandrin-{saver,guard,wlguard}; do
+        [[ $program == "$1" || ( $(basename "$1") == zandrin && -x $program ) ]] || continue
+        cp "$program" "$wl_work/bin/" || fail "cannot copy $program"
+        chmod 755 "$wl_work/bin/$(basename "$program")"
+    done
     echo "$wl_work/bin/$(basename "$1")"
-}
-
-# install_saver ZANDRIN: copies the program and the Wayland guard beside it (which a
-# protected saver becomes first); prints the program's new path.
-install_saver() {
-    local guard
-    guard=$(dirname "$1")/zandrin-wlguard
-    [[ -x $guard ]] || fail "no Wayland guard beside $1"
-    install_program "$guard" >/dev/null
-    install_program "$1"
 }
 
 # The leak checker's suppressions, read by the programs under test, must be readable by the

@@ -24,9 +24,9 @@ mkdir -p "$shots"
 
 login_password=Tr0mbone-42
 make_pam_user "$login_password"
-# The program where the test user can run it, with the guard of a protected saver beside it
-# when the build has one.
-for program in zandrin zandrin-guard; do
+# The program where the test user can run it, with the module's program and the guard of a
+# protected saver beside it.
+for program in zandrin zandrin-saver zandrin-guard; do
     [[ -x $(dirname "$zandrin")/$program ]] || continue
     cp "$(dirname "$zandrin")/$program" "$pam_home/$program" && chmod 755 "$pam_home/$program" ||
         fail "could not copy $program"

@@ -20,15 +20,16 @@ mkdir -p "$shots"
 
 # The help file must be found nowhere: not beside the program (a copy of it in a folder of
 # its own), nor in the settings or help folders, nor where an installation put it.
-installed=$(strings "$zandrin" | grep -m 1 '/share/zandorine$' || true)
+installed=$(strings "$(dirname "$zandrin")/zandrin-saver" | grep -m 1 '/share/zandorine$' || true)
 if [[ -n $installed && -e $installed/ZANDRIN.HLP ]]; then
     echo "SKIP: an installed $installed/ZANDRIN.HLP is always found"
     exit 77
 fi
 mkdir -p "$xvfb_work/bin"
-cp "$zandrin" "$xvfb_work/bin/zandrin"
-# A protected saver runs under its guard, found beside the program.
-cp "$(dirname "$zandrin")/zandrin-guard" "$xvfb_work/bin/zandrin-guard"
+# With the module's program and a protected saver's guard, found beside it.
+for program in zandrin zandrin-saver zandrin-guard; do
+    cp "$(dirname "$zandrin")/$program" "$xvfb_work/bin/$program"
+done
 zandrin=$xvfb_work/bin/zandrin
 unset ZANDORINE_HELPDIR
 

@@ -12,8 +12,10 @@ namespace backend::sdl {
 
 namespace {
 
-// 2048 frames at 22.05 kHz (the rate of the saver's clips) are 93 ms.
-constexpr int kDeviceFrames = 2048;
+// 4096 frames at 22.05 kHz (the rate of the saver's clips) are 186 ms: the audio thread
+// wakes about five times a second, while the animation wakes forty times. Half of it
+// would double the thread's wake-ups for a clip that starts at most 93 ms sooner.
+constexpr int kDeviceFrames = 4096;
 constexpr int kPreferredRate = 22050;
 
 // Audio libraries print their complaints on stderr when there is no device (ALSA does

@@ -1,9 +1,9 @@
 // Sound output through the default SDL audio device.
 //
 // The device is opened on the first clip, at the rate of the saver's clips and with a
-// buffer of some 90 ms: every buffer wakes SDL's audio thread, silence or not, so a
-// larger one keeps that thread at about ten wake-ups a second while a clip still starts
-// within a few ticks of the animation. Each clip is converted to the device's format the
+// buffer of some 190 ms: every buffer wakes SDL's audio thread, silence or not, so a
+// larger one keeps that thread at about five wake-ups a second, while a clip still starts
+// within a few ticks of the bounce that plays it. Each clip is converted to the device's format the
 // first time it plays and kept so, and played again from there; the device's callback
 // plays the current clip and then silence, or starts it again when it loops. No device
 // means silence: nothing is reported.

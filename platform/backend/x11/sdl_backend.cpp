@@ -32,6 +32,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <errno.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -1150,6 +1152,9 @@ std::unique_ptr<Backend> createSdlBackend(const DisplayTarget& target) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The windows' class is the name the program was started by ("zandrin"), not the
+    // file that runs the module (zandrin-saver), which SDL would take.
+    setenv("SDL_VIDEO_X11_WMCLASS", program_invocation_short_name, 0);
     // The program's own screen ends on a signal as the signal says, never as a normal end:
     // SDL would turn SIGTERM and SIGINT into a quit request, and the saver would end with
     // 0, the same as after the right password. A host's hack does end cleanly on them.

@@ -69,6 +69,7 @@ std::vector<std::string> HelpFolders() {
         places.push_back((exe / "resources").string());
         places.push_back((exe.parent_path() / "resources").string());
         places.push_back((exe.parent_path() / "share" / "zandorine").string());
+        places.push_back((exe.parent_path().parent_path() / "share" / "zandorine").string());
     }
 #ifdef ZANDORINE_DATA_DIR
     places.push_back(ZANDORINE_DATA_DIR); // where the install put it

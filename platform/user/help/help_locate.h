@@ -2,8 +2,9 @@
 //   1. the settings directory (the platform's Windows directory),
 //   2. the directory named by $ZANDORINE_HELPDIR,
 //   3. the program's own data: the directory of the executable, then "resources" and
-//      "../resources" beside it (a build tree), then "../share/zandorine" (an install),
-//      then the data folder that the build was configured to install into,
+//      "../resources" beside it (a build tree), then "../share/zandorine" and, for a
+//      program in libexec/zandorine, "../../share/zandorine" (an install, wherever its
+//      prefix was copied), then the data folder that the build was configured to install into,
 //   4. the platform's own help files, built in ("control.hlp").
 #pragma once
 
