@@ -52,12 +52,9 @@ HDC CreateDeviceContext(HWND hwnd, Surface* surface, int originX, int originY, c
     dc.state.brush = Stock(WHITE_BRUSH);
     dc.state.font = Stock(SYSTEM_FONT);
     dc.state.palette = Stock(DEFAULT_PALETTE);
-    HoldAll(dc.state, +1);
-    DcState state = dc.state;
+    // It holds stock objects only, which are not counted.
     lastDC = LastDC{};
-    HDC handle = DCs().add(std::move(dc));
-    if (!handle) HoldAll(state, -1);
-    return handle;
+    return DCs().add(std::move(dc));
 }
 
 int DeleteDeviceContext(HDC handle) {

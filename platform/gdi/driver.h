@@ -11,6 +11,7 @@
 #include "gdi/geometry.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace gdi {
 
@@ -27,12 +28,23 @@ struct LineSink {
     // False when the line does not join the run: it goes to the driver's line().
     bool join(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& lineClip,
               uint32_t lineRgb) {
-        if (next == end || lineRgb != rgb || lineClip.left != clip.left ||
-            lineClip.top != clip.top || lineClip.right != clip.right ||
-            lineClip.bottom != clip.bottom || !Fits(x0) || !Fits(y0) || !Fits(x1) || !Fits(y1))
+        if (next == end || lineRgb != rgb || !SameClip(lineClip) || !Fits(x0) || !Fits(y0) ||
+            !Fits(x1) || !Fits(y1))
             return false;
-        *next++ = backend::LineSegment{int16_t(x0), int16_t(y0), int16_t(x1), int16_t(y1)};
+        backend::LineSegment& line = *next++;
+        line.x0 = int16_t(x0);
+        line.y0 = int16_t(y0);
+        line.x1 = int16_t(x1);
+        line.y1 = int16_t(y1);
         return true;
+    }
+    // Compared as two 64-bit words: it is asked for every line.
+    bool SameClip(const Rect& other) const {
+        static_assert(sizeof(Rect) == 16);
+        uint64_t a[2], b[2];
+        std::memcpy(a, &clip, sizeof a);
+        std::memcpy(b, &other, sizeof b);
+        return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0;
     }
     // Display servers take 16-bit coordinates.
     static bool Fits(int64_t v) { return uint64_t(v + 32767) <= 2 * 32767; }

@@ -18,6 +18,7 @@ struct Timer {
     uint32_t period = 0;
     uint32_t due = 0;
     FARPROC proc = nullptr;
+    uint32_t left = 0; // messages it still gives when limited (TimerLimit), else 0
 };
 
 struct State {

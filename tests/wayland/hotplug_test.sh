@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # An output that comes while a protected saver runs: added to the layout, it is covered by
 # the saver within moments (it never shows the desktop for long), and the saver runs on
-# over all three. (An output cannot be taken away here: sway 1.7 fails to commit the
-# disabling of a headless output.)
+# over all three. (sway 1.7 fails to commit the disabling of a headless output: an output
+# that goes is tested by output_removal_test.sh, on a nested sway.)
 #
 #   hotplug_test.sh ZANDRIN BUILD_DIR CLIENTS_DIR
 #

@@ -90,6 +90,7 @@ uint32_t AudioOutput::closeWhenIdle(uint32_t nowMs) {
     samples_.reset();
     position_ = 0;
     loop_ = false;
+    sounding_.store(false, std::memory_order_relaxed);
     return UINT32_MAX;
 }
 
@@ -104,6 +105,7 @@ void AudioOutput::Fill(void* self, Uint8* stream, int length) {
         out.position_ += count;
         if (out.position_ == size && out.loop_) out.position_ = 0;
     }
+    out.sounding_.store(out.position_ < size, std::memory_order_release);
     std::memset(stream + written, out.spec_.silence, static_cast<size_t>(length - written));
 }
 
@@ -164,6 +166,7 @@ void AudioOutput::play(const AudioClip& clip) {
     samples_.swap(samples);
     position_ = 0;
     loop_ = clip.loop;
+    sounding_.store(true, std::memory_order_release);
     SDL_UnlockAudioDevice(device_);
     // The old clip is let go here, outside the lock.
 }
@@ -175,15 +178,13 @@ void AudioOutput::stop() {
     samples_.swap(old);
     position_ = 0;
     loop_ = false;
+    sounding_.store(false, std::memory_order_release);
     SDL_UnlockAudioDevice(device_);
 }
 
+// Asked at every wait of the message loop: read without taking the device's lock.
 bool AudioOutput::playing() {
-    if (!device_) return false;
-    SDL_LockAudioDevice(device_);
-    const bool sounding = samples_ && position_ < samples_->size();
-    SDL_UnlockAudioDevice(device_);
-    return sounding;
+    return device_ && sounding_.load(std::memory_order_acquire);
 }
 
 } // namespace backend::sdl

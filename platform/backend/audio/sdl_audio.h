@@ -16,6 +16,7 @@
 
 #include <SDL_audio.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -65,6 +66,8 @@ class AudioOutput {
     // Shared with the device's callback thread; changed only with the device locked.
     Samples samples_;
     size_t position_ = 0;
+    // Whether the current clip still sounds, as the callback last left it (or play and stop).
+    std::atomic<bool> sounding_{false};
     bool loop_ = false;
 };
 

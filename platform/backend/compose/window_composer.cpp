@@ -61,25 +61,4 @@ void Compose(const std::vector<Layer>& layers, const PixelRect& area, const Targ
         if (layer.pixels) Paint(layer, inside, target);
 }
 
-void DamageList::add(const PixelRect& rect) {
-    if (Empty(rect)) return;
-    for (const PixelRect& r : rects_) {
-        // Already inside one that is there.
-        if (rect.x >= r.x && rect.y >= r.y && rect.x + rect.width <= r.x + r.width &&
-            rect.y + rect.height <= r.y + r.height)
-            return;
-    }
-    rects_.push_back(rect);
-    if (rects_.size() <= limit_) return;
-    int x0 = rects_[0].x, y0 = rects_[0].y;
-    int x1 = x0 + rects_[0].width, y1 = y0 + rects_[0].height;
-    for (const PixelRect& r : rects_) {
-        x0 = std::min(x0, r.x);
-        y0 = std::min(y0, r.y);
-        x1 = std::max(x1, r.x + r.width);
-        y1 = std::max(y1, r.y + r.height);
-    }
-    rects_.assign(1, PixelRect{x0, y0, x1 - x0, y1 - y0});
-}
-
 } // namespace backend::compose

@@ -34,21 +34,4 @@ void Compose(const std::vector<Layer>& layers, const PixelRect& area, const Targ
 // The rectangle common to two, empty (zero width or height) when they do not meet.
 PixelRect Intersect(const PixelRect& a, const PixelRect& b);
 
-// Changed parts of one buffer, kept as a few rectangles: beyond `limit` of them the
-// union's bounding box stands for them all (one larger copy costs less than many small
-// requests).
-class DamageList {
-  public:
-    explicit DamageList(size_t limit = 16) : limit_(limit) {}
-    void add(const PixelRect& rect);
-    void addAll(int width, int height) { add({0, 0, width, height}); }
-    const std::vector<PixelRect>& rects() const { return rects_; }
-    bool empty() const { return rects_.empty(); }
-    void clear() { rects_.clear(); }
-
-  private:
-    size_t limit_;
-    std::vector<PixelRect> rects_;
-};
-
 } // namespace backend::compose

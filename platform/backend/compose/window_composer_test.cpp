@@ -70,23 +70,5 @@ TEST(WindowComposer, PaintsOnlyTheAreaOfItsPartOfTheScreen) {
     EXPECT_EQ(right.at(1, 1), 0xDEADu);
 }
 
-TEST(DamageList, KeepsRectanglesUntilTooManyThenTheirBounds) {
-    DamageList damage(3);
-    damage.add({0, 0, 10, 10});
-    damage.add({2, 2, 3, 3}); // inside the first
-    damage.add({0, 0, 0, 5}); // empty
-    EXPECT_EQ(damage.rects().size(), 1u);
-    damage.add({20, 0, 2, 2});
-    damage.add({0, 30, 1, 1});
-    EXPECT_EQ(damage.rects().size(), 3u);
-    damage.add({40, 5, 1, 1});
-    ASSERT_EQ(damage.rects().size(), 1u);
-    const PixelRect all = damage.rects()[0];
-    EXPECT_EQ(all.x, 0);
-    EXPECT_EQ(all.y, 0);
-    EXPECT_EQ(all.width, 41);
-    EXPECT_EQ(all.height, 31);
-}
-
 } // namespace
 } // namespace backend::compose

@@ -3,6 +3,8 @@
 // memory, and each output's buffer is composed from them where they changed.
 #include "backend/wayland/wayland_backend.h"
 
+#include "backend/compose/damage_list.h"
+#include "backend/compose/tile_damage.h"
 #include "backend/compose/window_composer.h"
 #include "backend/guard_link.h"
 #include "backend/common/display_scale.h"
@@ -93,15 +95,19 @@ struct Output {
     // hides) before the desktop's picture is taken.
     ShmBuffer clear;
     bool painted = false;         // a frame of the program's own was committed
-    compose::DamageList stale[2]; // what each buffer lacks (output pixels)
-    compose::DamageList fresh;    // what changed since the last commit
+    compose::TileDamage stale[2]; // what each buffer lacks (output pixels)
+    compose::DamageList fresh;    // what changed since the last commit, for the compositor
 
     int pixelWidth() const { return transform % 2 ? modeHeight : modeWidth; }
     int pixelHeight() const { return transform % 2 ? modeWidth : modeHeight; }
     void damage(const PixelRect& rect) {
         fresh.add(rect);
-        stale[0].add(rect);
-        stale[1].add(rect);
+        for (compose::TileDamage& lacking : stale) {
+            if (lacking.width() != place.width || lacking.height() != place.height)
+                lacking.resize(place.width, place.height); // all of it
+            else
+                lacking.add(rect);
+        }
     }
     void damageAll() { damage({0, 0, place.width, place.height}); }
 };
@@ -201,6 +207,7 @@ class WaylandBackend final : public Backend, public wayland::SeatSink {
     void hideSurfaces();
     void makeSurface(Output& output);
     void dropSurface(Output& output);
+    void reap();
     void commit(Output& output);
     void showSeeThrough();
     std::vector<compose::Layer> layers() const;
@@ -237,6 +244,9 @@ class WaylandBackend final : public Backend, public wayland::SeatSink {
     NativeWindowId focused_ = 0;
     std::deque<Event> queue_;
     int dialogScale_ = 1;
+    std::vector<PixelRect> lacking_; // scratch space of commit()
+    std::vector<wl_surface*> retiredSurfaces_;
+    std::vector<wl_output*> retiredOutputs_;
 
     Output* pointerOutput_ = nullptr;
     int pointerX_ = 0, pointerY_ = 0; // the platform's screen coordinates
@@ -325,6 +335,7 @@ WaylandBackend::~WaylandBackend() {
         wl_output_destroy(output->output);
     }
     outputs_.clear();
+    reap();
     if (xdgOutputs_) zxdg_output_manager_v1_destroy(xdgOutputs_);
     seat_.reset();
     if (screencopy_) zwlr_screencopy_manager_v1_destroy(screencopy_);
@@ -380,9 +391,22 @@ void WaylandBackend::globalRemoved(uint32_t name) {
     if (pointerOutput_ == &output) pointerOutput_ = nullptr;
     dropSurface(output);
     if (output.xdgOutput) zxdg_output_v1_destroy(output.xdgOutput);
-    wl_output_destroy(output.output);
+    retiredOutputs_.push_back(output.output);
     outputs_.erase(it);
     relayout();
+}
+
+// Proxies that events already read may name as an argument (the surface a keyboard or
+// pointer leaves, the output a surface leaves) are destroyed only once those events have
+// been dispatched: libwayland 1.21 forgets its hold on such an argument when the proxy is
+// destroyed while the event waits, and never frees the proxy.
+void WaylandBackend::reap() {
+    for (wl_surface* surface : retiredSurfaces_)
+        wl_surface_destroy(surface);
+    retiredSurfaces_.clear();
+    for (wl_output* output : retiredOutputs_)
+        wl_output_destroy(output);
+    retiredOutputs_.clear();
 }
 
 bool WaylandBackend::start(std::string& why) {
@@ -498,7 +522,7 @@ void WaylandBackend::dropSurface(Output& output) {
     output.buffers[1].destroy();
     output.clear.destroy();
     if (output.layer) zwlr_layer_surface_v1_destroy(output.layer);
-    if (output.surface) wl_surface_destroy(output.surface);
+    if (output.surface) retiredSurfaces_.push_back(output.surface); // see reap()
     output.layer = nullptr;
     output.surface = nullptr;
     output.configured = false;
@@ -567,13 +591,13 @@ void WaylandBackend::commit(Output& output) {
     ShmBuffer& buffer = output.buffers[chosen];
     if (buffer.width() != width || buffer.height() != height) {
         if (!buffer.create(shm_, width, height, WL_SHM_FORMAT_XRGB8888)) return;
-        output.stale[chosen].clear();
-        output.stale[chosen].addAll(width, height);
+        output.stale[chosen].resize(width, height);
     }
     const std::vector<compose::Layer> list = layers();
     const compose::Target target{buffer.pixels(), width,          height,
                                  buffer.pitch(),  output.place.x, output.place.y};
-    for (const PixelRect& r : output.stale[chosen].rects())
+    output.stale[chosen].collect(lacking_);
+    for (const PixelRect& r : lacking_)
         compose::Compose(list, r, target);
     output.stale[chosen].clear();
     wl_surface_attach(output.surface, buffer.buffer(), 0, 0);
@@ -930,6 +954,7 @@ bool WaylandBackend::waitEvent(Event& out, uint32_t deadlineMs) {
 
         while (wl_display_prepare_read(display_) != 0)
             if (wl_display_dispatch_pending(display_) < 0) ConnectionLost(display_);
+        reap();
         if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
             wl_display_cancel_read(display_);
             ConnectionLost(display_);
@@ -943,6 +968,7 @@ bool WaylandBackend::waitEvent(Event& out, uint32_t deadlineMs) {
             if (ready < 0 && errno != EINTR) ConnectionLost(display_);
         }
         if (wl_display_dispatch_pending(display_) < 0) ConnectionLost(display_);
+        reap();
         if (!queue_.empty()) continue;
         if (deadlineMs != UINT32_MAX && static_cast<int32_t>(deadlineMs - nowMs()) <= 0)
             return false;

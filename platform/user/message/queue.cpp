@@ -65,12 +65,6 @@ bool FindGenerated(MSG& out, HWND filter, UINT first, UINT last, bool remove, ui
     return false;
 }
 
-// Whether FindGenerated would give a message now.
-bool GeneratedDue(HWND filter, UINT first, UINT last, uint32_t now) {
-    return (Generated(first, last, WM_PAINT) && PaintPending(filter)) ||
-           (Generated(first, last, WM_TIMER) && NextTimerDue(filter) <= now);
-}
-
 // One pass over everything that can give a message without waiting.
 bool FindMessage(MSG& out, HWND filter, UINT first, UINT last, bool remove, uint32_t now) {
     auto& b = backend::current();
@@ -133,10 +127,15 @@ BOOL GetMessage(MSG* message, HWND hwnd, UINT first, UINT last) {
     uint32_t now = b.nowMs();
     while (true) {
         if (user::TakeQueued(*message, hwnd, first, last, true)) break;
-        const bool due = user::GeneratedDue(hwnd, first, last, now);
+        // Painting and the timers are looked at once a turn: without input nothing changes
+        // them while the loop waits.
+        const bool paint = user::Generated(first, last, WM_PAINT) && user::PaintPending(hwnd);
+        const bool timers = user::Generated(first, last, WM_TIMER);
+        const uint32_t timerDue = user::NextTimerDue(hwnd);
+        const bool due = paint || (timers && timerDue <= now);
         if (!due) user::PresentAll(now); // what was drawn shows before the program sleeps
         backend::Event event;
-        const bool got = b.waitEvent(event, due ? now : user::NextTimerDue(hwnd));
+        const bool got = b.waitEvent(event, due ? now : timerDue);
         now = b.nowMs();
         if (got) {
             user::HandleBackendEvent(event);
@@ -147,7 +146,8 @@ BOOL GetMessage(MSG* message, HWND hwnd, UINT first, UINT last) {
             user::AppDeactivate();
             continue;
         }
-        if (user::FindGenerated(*message, hwnd, first, last, true, now)) break;
+        if (paint && user::NextPaintMessage(hwnd, *message)) break;
+        if (timers && user::NextTimerMessage(hwnd, now, *message)) break;
     }
     user::CountWork(now);
     return message->message == WM_QUIT ? FALSE : TRUE;

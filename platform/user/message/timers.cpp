@@ -4,8 +4,22 @@
 #include "user/user_state.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace user {
+
+namespace {
+
+// ZANDORINE_TIMER_LIMIT=N: each timer gives N messages and then falls silent, so that a
+// test can stop two runs of an animation after the same number of ticks, whatever the
+// speed of the machine, and compare their pictures. Unset (or 0): no limit.
+uint32_t TimerLimit() {
+    const char* value = std::getenv("ZANDORINE_TIMER_LIMIT");
+    if (!value || !*value) return 0;
+    return static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
+}
+
+} // namespace
 
 bool NextTimerMessage(HWND filter, uint32_t now, MSG& out) {
     Timer* best = nullptr;
@@ -18,6 +32,7 @@ bool NextTimerMessage(HWND filter, uint32_t now, MSG& out) {
     // The next tick is one period on; a timer that fell behind starts afresh from now.
     best->due += best->period;
     if (best->due <= now) best->due = now + best->period;
+    if (best->left > 0 && --best->left == 0) best->due = UINT32_MAX; // never again
     out = MSG{};
     out.hwnd = best->hwnd;
     out.message = WM_TIMER;
@@ -61,9 +76,10 @@ UINT SetTimer(HWND hwnd, UINT id, UINT periodMs, FARPROC timerProc) {
             t.period = period;
             t.due = now + period;
             t.proc = timerProc;
+            t.left = user::TimerLimit();
             return id ? id : 1;
         }
-    s.timers.push_back(user::Timer{hwnd, id, period, now + period, timerProc});
+    s.timers.push_back(user::Timer{hwnd, id, period, now + period, timerProc, user::TimerLimit()});
     return id ? id : 1;
 }
 

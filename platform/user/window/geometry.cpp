@@ -51,8 +51,10 @@ void GetClientRect(HWND hwnd, RECT* rect) {
     if (!rect) return;
     *rect = RECT{0, 0, 0, 0};
     if (Window* w = user::Find(hwnd)) {
-        rect->right = int16_t(user::ClientWidth(*w));
-        rect->bottom = int16_t(user::ClientHeight(*w));
+        int width, height;
+        user::ClientSize(*w, width, height);
+        rect->right = int16_t(width);
+        rect->bottom = int16_t(height);
     }
 }
 

@@ -59,6 +59,12 @@ int ClientHeight(const Window& window) {
     return std::max(0, window.height - f.top - f.bottom);
 }
 
+void ClientSize(const Window& window, int& width, int& height) {
+    Insets f = FrameOf(window);
+    width = std::max(0, window.width - f.left - f.right);
+    height = std::max(0, window.height - f.top - f.bottom);
+}
+
 void WindowOrigin(const Window& window, int& x, int& y) {
     if (!window.isChild()) {
         x = window.x;

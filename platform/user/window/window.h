@@ -71,6 +71,8 @@ struct Insets {
 };
 Insets FrameOf(const Window& window);
 int ClientWidth(const Window& window);
+// Both at once, the frame worked out once.
+void ClientSize(const Window& window, int& width, int& height);
 int ClientHeight(const Window& window);
 // Screen position of the window's client corner and of its window corner.
 void ClientOrigin(const Window& window, int& x, int& y);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -170,6 +171,32 @@ TEST_F(WindowManager, TimersTickAtTheirPeriodInVirtualTimeWithoutPilingUp) {
     // With no timer and no input the headless script runs dry: the loop gets WM_QUIT.
     while (GetMessage(&msg, 0, 0, 0))
         EXPECT_NE(msg.message, WM_TIMER);
+}
+
+// With ZANDORINE_TIMER_LIMIT each timer set meanwhile gives that many messages and then
+// none: tests that compare two runs stop both after the same ticks. Timers set without
+// it tick on.
+TEST_F(WindowManager, LimitedTimersFallSilentAfterTheirCount) {
+    setenv("ZANDORINE_TIMER_LIMIT", "3", 1);
+    HWND w = Popup();
+    ASSERT_NE(SetTimer(w, 7, 25, nullptr), 0u);
+    ASSERT_NE(SetTimer(w, 8, 10, nullptr), 0u);
+    unsetenv("ZANDORINE_TIMER_LIMIT");
+    ASSERT_NE(SetTimer(w, 9, 100, nullptr), 0u);
+    int seven = 0, eight = 0, nine = 0;
+    MSG msg;
+    while (nine < 10 && GetMessage(&msg, 0, 0, 0)) {
+        if (msg.message == WM_TIMER) {
+            seven += msg.wParam == 7;
+            eight += msg.wParam == 8;
+            nine += msg.wParam == 9;
+        }
+        DispatchMessage(&msg);
+    }
+    EXPECT_EQ(nine, 10);
+    EXPECT_EQ(headless->nowMs(), 1000u);
+    EXPECT_EQ(seven, 3);
+    EXPECT_EQ(eight, 3);
 }
 
 int timerProcCalls = 0;
