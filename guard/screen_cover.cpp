@@ -50,7 +50,7 @@ bool ScreenCover::Open(std::string& why) {
 }
 
 int ScreenCover::Fd() const {
-    return display_ ? ConnectionNumber(display_) : -1;
+    return display_ && Covered() ? ConnectionNumber(display_) : -1;
 }
 
 void ScreenCover::Cover(bool black, int tryMs) {

@@ -22,7 +22,8 @@ class ScreenCover {
     // Opens the display named by $DISPLAY; false (with the reason) when it cannot be
     // reached. A display lost later ends the guard with 1.
     bool Open(std::string& why);
-    // The connection's descriptor, to wait on.
+    // The connection's descriptor, to wait on while the screen is covered (-1 while it is
+    // not: nothing that comes then is of the guard's concern).
     int Fd() const;
 
     // Maps the cover over every screen and takes both grabs, trying for up to `tryMs`
