@@ -76,7 +76,7 @@ callgrind_control -d "$program_pid" >/dev/null 2>&1
 # totals line is written.
 out=
 for _ in $(seq 300); do
-    out=$(ls "$work"/callgrind.out.* 2>/dev/null | head -1)
+    out=$(ls "$work"/callgrind.out.* 2>/dev/null | head -1 || true)
     [[ -n $out ]] && grep -q '^totals:' "$out" && break
     out=
     sleep 0.1

@@ -2,7 +2,7 @@
 #include "backend/backend.h"
 
 #include "backend/headless/headless_backend.h"
-#include "backend/x11/sdl_backend.h"
+#include "backend/x11/x11_backend.h"
 #include "backend/wayland/wayland_backend.h"
 
 #include <cstdio>
@@ -54,7 +54,7 @@ std::unique_ptr<Backend> createFromEnvironment(const DisplayTarget& target) {
         if (auto native = createWaylandBackend(why)) return native;
         std::fprintf(stderr, "zandorine: %s; running through X11\n", why.c_str());
     }
-    if (auto sdl = createSdlBackend(target)) return sdl;
+    if (auto sdl = createX11Backend(target)) return sdl;
     // A window to draw into that cannot be opened is the caller's failure to report.
     if (target.kind != DisplayTarget::Kind::Screen) return nullptr;
     // No display to run on: the SDL backend said why.

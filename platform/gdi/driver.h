@@ -28,7 +28,7 @@ struct LineSink {
     // False when the line does not join the run: it goes to the driver's line().
     bool join(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& lineClip,
               uint32_t lineRgb) {
-        if (next == end || lineRgb != rgb || !SameClip(lineClip) || !Fits(x0) || !Fits(y0) ||
+        if (next == end || lineRgb != rgb || !sameClip(lineClip) || !Fits(x0) || !Fits(y0) ||
             !Fits(x1) || !Fits(y1))
             return false;
         backend::LineSegment& line = *next++;
@@ -39,7 +39,7 @@ struct LineSink {
         return true;
     }
     // Compared as two 64-bit words: it is asked for every line.
-    bool SameClip(const Rect& other) const {
+    bool sameClip(const Rect& other) const {
         static_assert(sizeof(Rect) == 16);
         uint64_t a[2], b[2];
         std::memcpy(a, &clip, sizeof a);

@@ -5,14 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "backend/x11/desktop_capture.h"
-#include "backend/x11/sdl_backend.h"
+#include "backend/x11/x11_backend.h"
 #include "backend/x11/xvfb_only.h"
 #include "gdi/memory_driver.h"
 #include "gdi/surface.h"
 #include "gdi/tile_map.h"
-
-#include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <cstdlib>
 #include <vector>
@@ -27,27 +24,19 @@ struct Line {
     int x0, y0, x1, y1;
 };
 
-Display* DisplayOf(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    return SDL_GetWindowWMInfo(window, &info) ? info.info.x11.display : nullptr;
-}
-
 class XvfbServerDrawing : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!XvfbTestWanted()) GTEST_SKIP() << "needs an X server of its own";
-        auto sdl = createSdlBackend();
-        ASSERT_TRUE(sdl) << "no display";
-        install(std::move(sdl));
+        auto x11 = createX11Backend();
+        ASSERT_TRUE(x11) << "no display";
+        install(std::move(x11));
         // A desktop of one colour, which the window must show where nothing is drawn.
-        SDL_Window* probe = SDL_CreateWindow("probe", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
-        display_ = DisplayOf(probe);
+        display_ = X11DisplayOf(current());
         ASSERT_NE(display_, nullptr);
         XSetWindowBackground(display_, DefaultRootWindow(display_), kDesktop);
         XClearWindow(display_, DefaultRootWindow(display_));
         XSync(display_, False);
-        SDL_DestroyWindow(probe);
 
         NativeWindowSpec spec;
         spec.width = kWidth;

@@ -1,5 +1,6 @@
 #include "backend/audio/sdl_audio.h"
 
+// Declarations only (SDL_INIT_AUDIO): the functions come through the loaded library.
 #include <SDL.h>
 
 #include <algorithm>
@@ -47,17 +48,20 @@ class QuietStderr {
 } // namespace
 
 AudioOutput::~AudioOutput() {
-    if (device_) SDL_CloseAudioDevice(device_);
-    if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device_) sdl_->CloseAudioDevice(device_);
+    if (subsystemStarted_) sdl_->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool AudioOutput::open() {
     if (device_) return true;
     if (openFailed_) return false;
     openFailed_ = true;
+    // SDL itself is loaded with the first sound (and says so once when it cannot be).
+    if (!sdl_) sdl_ = LoadSdlAudio(library_);
+    if (!sdl_) return false;
     QuietStderr quiet;
     if (!subsystemStarted_) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        if (sdl_->InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         subsystemStarted_ = true;
     }
     SDL_AudioSpec want{};
@@ -69,23 +73,25 @@ bool AudioOutput::open() {
     want.userdata = this;
     // The device may choose rate, format and channels (clips are converted to them),
     // but not a larger buffer.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_,
-                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE |
-                                      SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    device_ =
+        sdl_->OpenAudioDevice(nullptr, 0, &want, &spec_,
+                              SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_FORMAT_CHANGE |
+                                  SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (!device_) return false;
     openFailed_ = false;
-    soundedMs_ = SDL_GetTicks();
-    SDL_PauseAudioDevice(device_, 0);
+    justOpened_ = true;
+    sdl_->PauseAudioDevice(device_, 0);
     return true;
 }
 
 uint32_t AudioOutput::closeWhenIdle(uint32_t nowMs) {
     constexpr uint32_t kSilenceBeforeClosingMs = 1000;
     if (!device_) return UINT32_MAX;
-    if (playing()) soundedMs_ = nowMs;
+    if (playing() || justOpened_) soundedMs_ = nowMs;
+    justOpened_ = false;
     if (static_cast<int32_t>(nowMs - soundedMs_) < static_cast<int32_t>(kSilenceBeforeClosingMs))
         return soundedMs_ + kSilenceBeforeClosingMs;
-    SDL_CloseAudioDevice(device_);
+    sdl_->CloseAudioDevice(device_);
     device_ = 0;
     samples_.reset();
     position_ = 0;
@@ -133,15 +139,16 @@ AudioOutput::Samples AudioOutput::convert(const AudioClip& clip) {
 
     const SDL_AudioFormat format = clip.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     SDL_AudioCVT cvt;
-    const int built = SDL_BuildAudioCVT(&cvt, format, static_cast<Uint8>(clip.channels),
-                                        clip.sampleRate, spec_.format, spec_.channels, spec_.freq);
+    const int built =
+        sdl_->BuildAudioCVT(&cvt, format, static_cast<Uint8>(clip.channels), clip.sampleRate,
+                            spec_.format, spec_.channels, spec_.freq);
     if (built < 0) return nullptr;
     auto samples = std::make_shared<std::vector<Uint8>>(length * static_cast<size_t>(cvt.len_mult));
     std::memcpy(samples->data(), clip.samples.data(), length);
     if (built > 0) {
         cvt.buf = samples->data();
         cvt.len = static_cast<int>(length);
-        if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
+        if (sdl_->ConvertAudio(&cvt) != 0) return nullptr;
         samples->resize(static_cast<size_t>(cvt.len_cvt));
     } else {
         samples->resize(length);
@@ -162,24 +169,24 @@ void AudioOutput::play(const AudioClip& clip) {
     Samples samples = convert(clip);
     if (!samples) return stop();
 
-    SDL_LockAudioDevice(device_);
+    sdl_->LockAudioDevice(device_);
     samples_.swap(samples);
     position_ = 0;
     loop_ = clip.loop;
     sounding_.store(true, std::memory_order_release);
-    SDL_UnlockAudioDevice(device_);
+    sdl_->UnlockAudioDevice(device_);
     // The old clip is let go here, outside the lock.
 }
 
 void AudioOutput::stop() {
     if (!device_) return;
     Samples old;
-    SDL_LockAudioDevice(device_);
+    sdl_->LockAudioDevice(device_);
     samples_.swap(old);
     position_ = 0;
     loop_ = false;
     sounding_.store(false, std::memory_order_release);
-    SDL_UnlockAudioDevice(device_);
+    sdl_->UnlockAudioDevice(device_);
 }
 
 // Asked at every wait of the message loop: read without taking the device's lock.

@@ -10,8 +10,11 @@
 //
 // The device is closed again once it has been silent for a second and opened anew by the
 // next clip.
+//
+// SDL is loaded (sdl_library.h) when the first clip is to play, never before.
 #pragma once
 
+#include "backend/audio/sdl_library.h"
 #include "backend/backend.h"
 
 #include <SDL_audio.h>
@@ -25,7 +28,8 @@ namespace backend::sdl {
 
 class AudioOutput {
   public:
-    AudioOutput() = default;
+    // `library`: the SDL library to load with the first clip.
+    explicit AudioOutput(const char* library = kSdlLibrary) : library_(library) {}
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
@@ -55,8 +59,11 @@ class AudioOutput {
     bool open();
     static void Fill(void* self, Uint8* stream, int length);
 
-    bool openFailed_ = false; // no device to be had: not tried again
-    uint32_t soundedMs_ = 0;  // when the device was last seen sounding (or opened)
+    const char* library_;
+    const SdlAudioLibrary* sdl_ = nullptr; // loaded with the first clip
+    bool openFailed_ = false;              // no device to be had: not tried again
+    uint32_t soundedMs_ = 0;               // when the device was last seen sounding (or opened)
+    bool justOpened_ = false; // opened since the last closeWhenIdle: counts as sounding
     bool subsystemStarted_ = false;
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec spec_{};

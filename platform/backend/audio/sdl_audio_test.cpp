@@ -1,8 +1,8 @@
 #include "backend/audio/sdl_audio.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -69,14 +69,15 @@ TEST_F(AudioOutputTest, ClipsItCannotPlayStopTheOldOne) {
 
 TEST_F(AudioOutputTest, ASilentDeviceClosesAndTheNextClipOpensItAgain) {
     AudioOutput out;
-    EXPECT_EQ(out.closeWhenIdle(SDL_GetTicks()), UINT32_MAX) << "nothing open yet";
+    const uint32_t start = 100000; // the caller's clock
+    EXPECT_EQ(out.closeWhenIdle(start), UINT32_MAX) << "nothing open yet";
     // A looping clip sounds on however long it is left alone.
     out.play(Tone(8, 1, true));
-    EXPECT_NE(out.closeWhenIdle(SDL_GetTicks() + 5000), UINT32_MAX);
+    EXPECT_NE(out.closeWhenIdle(start + 5000), UINT32_MAX);
     EXPECT_TRUE(out.playing());
     out.stop();
     // Silent, but not for long enough yet.
-    const uint32_t silentFrom = SDL_GetTicks();
+    const uint32_t silentFrom = start + 5010;
     const uint32_t again = out.closeWhenIdle(silentFrom);
     ASSERT_NE(again, UINT32_MAX);
     EXPECT_GT(again, silentFrom);
@@ -130,6 +131,38 @@ TEST_F(NoAudioDeviceTest, MeansSilenceAndNothingSaid) {
         out.stop();
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// A device opened and not yet silent for a second stays open, whatever the caller's clock
+// said before: the time of opening counts as sounding.
+TEST_F(AudioOutputTest, ADeviceJustOpenedIsNotClosedAtOnce) {
+    AudioOutput out;
+    out.play(Tone(8, 1));
+    out.stop();
+    const uint32_t again = out.closeWhenIdle(777777);
+    EXPECT_NE(again, UINT32_MAX) << "closed at once after opening";
+    EXPECT_EQ(out.closeWhenIdle(again + 1), UINT32_MAX);
+}
+
+// Without the SDL library the sound is silence: one line says why, the first time only,
+// and nothing else fails.
+TEST(NoSdlLibraryTest, MeansSilenceAndOneLine) {
+    testing::internal::CaptureStderr();
+    {
+        AudioOutput out("libzandorine-no-such-sdl.so.0");
+        for (int i = 0; i < 3; ++i) {
+            out.play(Tone(8, 1));
+            EXPECT_FALSE(out.playing());
+            EXPECT_EQ(out.closeWhenIdle(1000), UINT32_MAX);
+        }
+        out.stop();
+        AudioOutput another("libzandorine-no-such-sdl.so.0");
+        another.play(Tone(16, 2));
+        EXPECT_FALSE(another.playing());
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("no sound"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "backend/x11/x11_grab_keeper.h"
 #include "backend/x11/x11_stacking.h"
 
-#include <SDL.h>
+#include "backend/common/monotonic_clock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -53,7 +53,6 @@ X11ScreenGuard::X11ScreenGuard(Display* display, ::Window saver)
     overlay_ = std::make_unique<X11Overlay>(display_, DefaultScreen(display_));
     if (overlay_->window()) parent_ = overlay_->window();
     watchRoot();
-    sysWmBefore_ = SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     otherScreens_ = std::make_unique<X11OtherScreens>(display_, DefaultScreen(display_));
     KeepGrabs(display_);
     placeInParent(saver_);
@@ -81,7 +80,6 @@ X11ScreenGuard::~X11ScreenGuard() {
     otherScreens_.reset();
     overlay_.reset();
     XSelectInput(display_, root_, rootMaskBefore_);
-    SDL_EventState(SDL_SYSWMEVENT, sysWmBefore_);
     XFlush(display_);
 }
 
@@ -258,7 +256,7 @@ void X11ScreenGuard::putBack(::Window window) {
     if (!PutBack(display_, saver_, parent_, 0, 0, rootWidth_, rootHeight_)) return;
     // An unmapped grab window loses its grabs.
     grabsLost();
-    takeGrabs(SDL_GetTicks());
+    takeGrabs(MonotonicMs());
     keepOnTop();
     keepFocus();
 }
@@ -331,7 +329,7 @@ X11ScreenGuard::News X11ScreenGuard::handle(const XEvent& event) {
         // grabs are taken again (ours again already, that changes nothing).
         if (FocusModeOfAGrab(event)) {
             grabsLost();
-            takeGrabs(SDL_GetTicks());
+            takeGrabs(MonotonicMs());
             return News::Nothing;
         }
         // Focus moving to a window of ours is no loss.

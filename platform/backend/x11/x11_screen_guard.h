@@ -17,8 +17,7 @@
 // - the keyboard focus taken by another client is taken back at once;
 // - the display's other screens are covered with black;
 // - a change of the screen's size is reported, so the saver can cover the new size.
-// It works on SDL's own connection, which receives the events it needs (SDL passes each
-// X event on as SDL_SYSWMEVENT once the guard has asked for them).
+// It works on the backend's connection, which hands it every X event that arrives.
 #pragma once
 
 #include "backend/x11/x11_other_screens.h"
@@ -55,8 +54,8 @@ class X11ScreenGuard {
     // The window of the program that is to have the keyboard focus.
     void setFocusWindow(::Window window);
 
-    // Asks again for the root window's events: SDL replaces this connection's event mask
-    // on the root each time it makes a window.
+    // Asks again for the root window's events (after another part of the program changed
+    // this connection's event mask on the root).
     void watchRoot();
 
     enum class News { Nothing, ScreenResized, SaverDestroyed };
@@ -96,7 +95,6 @@ class X11ScreenGuard {
     ::Window parent_; // the overlay, or the root where there is none
     std::unique_ptr<X11OtherScreens> otherScreens_;
     long rootMaskBefore_ = 0;
-    int sysWmBefore_ = 0;
     int rootWidth_ = 0, rootHeight_ = 0;
     std::vector<::Window> popups_;
     std::vector<::Window> placed_; // pop-ups already put into the parent

@@ -3,15 +3,12 @@
 // Google Test comes first: Xlib's macros (None, Bool) break its headers.
 #include <gtest/gtest.h>
 
-#include "backend/x11/sdl_backend.h"
+#include "backend/x11/x11_backend.h"
 #include "backend/x11/xvfb_only.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xcomposite.h>
-
-#include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <chrono>
 #include <string>
@@ -78,7 +75,7 @@ class XvfbScreenHold : public ::testing::Test {
         rival_ = XOpenDisplay(nullptr);
         ASSERT_TRUE(rival_);
         root_ = DefaultRootWindow(rival_);
-        backend_ = createSdlBackend();
+        backend_ = createX11Backend();
         ASSERT_TRUE(backend_) << "no display";
     }
     void TearDown() override {
@@ -254,7 +251,7 @@ TEST_F(XvfbScreenHold, AGrabHeldAtStartIsTakenWhenItIsLetGo) {
 }
 
 TEST_F(XvfbScreenHold, PointerAndScreenAreTheServersAtEveryQuestion) {
-    // An absolute move by another client, which SDL's cached state does not see.
+    // An absolute move by another client, which a cached idea of the pointer would miss.
     for (const auto& [x, y] : {std::pair{123, 45}, std::pair{600, 400}, std::pair{0, 0}}) {
         XWarpPointer(rival_, None, root_, 0, 0, 0, 0, x, y);
         XSync(rival_, False);
