@@ -10,7 +10,9 @@
 // starts SAVER (ARGV0 WORD) and hands the screen over when the saver's window is up, then
 // sleeps until the saver ends. A saver that ends without reporting a successful password
 // check (a crash, a signal, an X error, an exit) finds the screen covered and grabbed
-// again at once, and is started again. Only that report ends the guard, with 0. COVER is
+// again at once, and is started again, told the lock's wrong passwords so far and the
+// wait still due (in $ZANDORINE_GUARD_LINK), so that ending a saver after a wrong guess
+// skips no delay. Only that report ends the guard, with 0. COVER is
 // "black", or "clear" for a first cover without a background, which keeps the desktop's
 // picture for a saver that draws over it.
 #include "guard/restart_backoff.h"
@@ -23,8 +25,10 @@ using Cover = guard::WaylandCover;
 using Cover = guard::ScreenCover;
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +56,8 @@ constexpr long kCloseMs = 5000;
 constexpr long kLeastGapMs = 50;
 // While covered, how often grabs that another client took are tried again.
 constexpr long kGrabRetryMs = 100;
+// A wrong password's check on the link: 'F' and two 32-bit numbers.
+constexpr size_t kFailureMessageBytes = 1 + 2 * sizeof(uint32_t);
 
 long NowMs() {
     timespec now{};
@@ -108,6 +114,8 @@ class Guard {
     void ReadLink();
     void Reap(bool wait);
 
+    void TakeMessage(const char* message, size_t length);
+
     Cover cover_;
     guard::RestartBackoff backoff_;
     guard::SaverProcess saver_;
@@ -119,12 +127,21 @@ class Guard {
     long restartAtMs_ = -1; // when the next saver starts; -1: none due
     long unlockedMs_ = 0;
     long nextGrabMs_ = 0;
+    // What the link has sent of a message that has not come whole yet.
+    std::string partial_;
+    // The lock's wrong passwords so far, and when the wait of the last one ends: each
+    // saver started again goes on from there, so ending the saver skips no wait.
+    long failures_ = 0;
+    long failureWaitEndMs_ = 0;
 };
 
 void Guard::Start() {
     restartAtMs_ = -1;
     cameUp_ = false;
     startedMs_ = NowMs();
+    const long waitLeft = std::max(0L, failureWaitEndMs_ - startedMs_);
+    const std::string link = "3,4," + std::to_string(failures_) + "," + std::to_string(waitLeft);
+    setenv("ZANDORINE_GUARD_LINK", link.c_str(), 1);
     saver_ = guard::StartSaver(program_, argv0_, word_, snapshot_);
     if (saver_.pid < 0) {
         std::fprintf(stderr, "zandorine: the saver cannot be started: %s\n", strerror(errno));
@@ -142,6 +159,7 @@ void Guard::SaverEnded() {
     cover_.Cover(true, kGrabAfterEndMs);
     if (saver_.link >= 0) close(saver_.link);
     saver_.link = -1;
+    partial_.clear();
     Reap(false);
     if (saver_.pid >= 0) { // it let go of its link but lives on: it is no saver any more
         kill(saver_.pid, SIGKILL);
@@ -164,21 +182,41 @@ void Guard::ReadLink() {
         }
         return;
     }
-    for (ssize_t i = 0; i < got; ++i) {
-        if (messages[i] == 'M' && !cameUp_) {
-            // The saver is already trying the grabs: the sooner it hears, the shorter the
-            // moment in which nobody holds them. Its window is above the cover by now.
-            cameUp_ = true;
-            cover_.LetGoOfGrabs();
-            const char released = 'R';
-            send(saver_.link, &released, 1, MSG_NOSIGNAL);
-            if (!Cover::kCoversUntilShown) cover_.Release();
-        } else if (messages[i] == 'S' && Cover::kCoversUntilShown && cameUp_) {
-            cover_.Release();
-        } else if (messages[i] == 'U' && !unlocked_) {
-            unlocked_ = true;
-            unlockedMs_ = NowMs();
-        }
+    partial_.append(messages, static_cast<size_t>(got));
+    size_t used = 0;
+    while (used < partial_.size()) {
+        // A wrong password's check: 'F' and two 32-bit numbers, which may come in parts.
+        const size_t length = partial_[used] == 'F' ? kFailureMessageBytes : 1;
+        if (partial_.size() - used < length) break;
+        TakeMessage(partial_.data() + used, length);
+        used += length;
+    }
+    partial_.erase(0, used);
+}
+
+void Guard::TakeMessage(const char* message, size_t length) {
+    if (message[0] == 'M' && !cameUp_) {
+        // The saver is already trying the grabs: the sooner it hears, the shorter the
+        // moment in which nobody holds them. Its window is above the cover by now.
+        cameUp_ = true;
+        cover_.LetGoOfGrabs();
+        const char released = 'R';
+        send(saver_.link, &released, 1, MSG_NOSIGNAL);
+        if (!Cover::kCoversUntilShown) cover_.Release();
+    } else if (message[0] == 'S' && Cover::kCoversUntilShown && cameUp_) {
+        cover_.Release();
+    } else if (message[0] == 'U' && !unlocked_) {
+        unlocked_ = true;
+        unlockedMs_ = NowMs();
+    } else if (message[0] == 'F' && length == kFailureMessageBytes) {
+        uint32_t numbers[2];
+        std::memcpy(numbers, message + 1, sizeof numbers);
+        // Only ever more: a saver cannot lower what an earlier one reached. (Bounded, so
+        // that no number from the link overflows.)
+        failures_ = std::max(failures_, static_cast<long>(std::min<uint32_t>(numbers[0], 1000000)));
+        failureWaitEndMs_ =
+            std::max(failureWaitEndMs_,
+                     NowMs() + static_cast<long>(std::min<uint32_t>(numbers[1], 3600000)));
     }
 }
 
@@ -261,7 +299,6 @@ int main(int argc, char** argv) {
     const int program = opened < 0 ? -1 : fcntl(opened, F_DUPFD_CLOEXEC, 100);
     if (program < 0) Fail("cannot open the saver program");
     close(opened);
-    setenv("ZANDORINE_GUARD_LINK", "3,4", 1);
     Guard guard(program, argv[4], argv[5], std::move(snapshot));
     return guard.Run(std::strcmp(argv[1], "clear") != 0, signals);
 }

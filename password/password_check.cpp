@@ -14,6 +14,8 @@ BOOL UseLoginPassword;
 int PasswordFailures;
 BOOL PasswordCheckRunning;
 BOOL PasswordDelayOver;
+BOOL PasswordWaitCarried;
+static BOOL LockFailuresRead;
 int PasswordVerdict;
 FARPROC PasswordFilterProc;
 HHOOK PrevPasswordFilter;
@@ -51,6 +53,8 @@ static int CompareStoredPassword(LPSTR typed) {
 int BeginPasswordCheck(HWND dialog) {
     char typed[PASSWORD_BUFFER_SIZE];
     HINSTANCE instance;
+    UINT carried;
+    UINT delay;
 
     GetDlgItemText(dialog, IDC_PROMPT_PASSWORD_EDIT, typed, PASSWORD_BUFFER_SIZE);
     // The field lets go of the text at once; the check works on its own copy.
@@ -64,15 +68,28 @@ int BeginPasswordCheck(HWND dialog) {
         PasswordVerdict = CompareStoredPassword(typed);
     }
     ClearPasswordBuffer(typed, PASSWORD_BUFFER_SIZE);
-    if (PasswordVerdict == PASSWORD_CHECK_RIGHT) return PASSWORD_CHECK_RIGHT;
+    // The wrong passwords of the lock so far, once: a saver that its guard started again
+    // goes on from those of the savers before it.
+    if (!LockFailuresRead) {
+        LockFailuresRead = TRUE;
+        PasswordFailures = GetLockPasswordFailures(&carried);
+    }
+    GetLockPasswordFailures(&carried);
+    if (PasswordVerdict == PASSWORD_CHECK_RIGHT && carried == 0) return PASSWORD_CHECK_RIGHT;
 
+    delay = FailureDelay(PasswordFailures + 1);
+    if (carried > delay) delay = carried;
+    // Counted as wrong until it proves right, so that ending the saver now skips nothing.
+    if (PasswordVerdict != PASSWORD_CHECK_RIGHT) ReportPasswordFailure(PasswordFailures + 1, delay);
+    PasswordWaitCarried = carried > 0;
     PasswordCheckRunning = TRUE;
     PasswordDelayOver = FALSE;
     instance = (HINSTANCE)GetWindowWord(dialog, GWW_HINSTANCE);
     PasswordFilterProc = MakeProcInstance((FARPROC)PASSWORDINPUTFILTER, instance);
     if (PasswordFilterProc)
         PrevPasswordFilter = SetWindowsHook(WH_MSGFILTER, (HOOKPROC)PasswordFilterProc);
-    SetTimer(dialog, PASSWORD_DELAY_TIMER, FailureDelay(PasswordFailures + 1), NULL);
+    SetTimer(dialog, PASSWORD_DELAY_TIMER,
+             PasswordVerdict == PASSWORD_CHECK_RIGHT ? carried : delay, NULL);
     if (PasswordVerdict == PASSWORD_CHECK_PENDING)
         SetTimer(dialog, PASSWORD_POLL_TIMER, PASSWORD_POLL_MS, NULL);
     return PASSWORD_CHECK_PENDING;
@@ -106,8 +123,9 @@ int ContinuePasswordCheck(HWND dialog, WPARAM timerId) {
     } else {
         return PASSWORD_CHECK_PENDING;
     }
-    // The right password ends the wait at once; a wrong one is told only after the delay.
-    if (PasswordVerdict == PASSWORD_CHECK_RIGHT) {
+    // The right password ends the wait at once, unless the wait is an earlier saver's; a
+    // wrong one is told only after the delay.
+    if (PasswordVerdict == PASSWORD_CHECK_RIGHT && (PasswordDelayOver || !PasswordWaitCarried)) {
         EndPasswordCheck(dialog);
         return PASSWORD_CHECK_RIGHT;
     }

@@ -21,9 +21,10 @@
 #define LONGEST_FAILURE_DELAY_MS 8000
 
 extern BOOL UseLoginPassword;      // the login password unlocks, not the stored one
-extern int PasswordFailures;       // wrong passwords in a row in this run
+extern int PasswordFailures;       // wrong passwords in a row in this lock
 extern BOOL PasswordCheckRunning;  // a typed password is being checked
 extern BOOL PasswordDelayOver;     // the delay of the running check has passed
+extern BOOL PasswordWaitCarried;   // the running check waits out an earlier saver's delay
 extern int PasswordVerdict;        // the verdict so far of the running check
 extern FARPROC PasswordFilterProc; // the procedure instance of the input filter
 extern HHOOK PrevPasswordFilter;   // the hook that was installed before the filter
@@ -37,7 +38,10 @@ void ReadUseLoginPassword(void);
 UINT FailureDelay(int failures);
 
 // Takes the text of the prompt's password field, clears the field and starts the check.
-// Gives PASSWORD_CHECK_RIGHT when the right password is known at once; otherwise the
+// Gives PASSWORD_CHECK_RIGHT when the right password is known at once and no earlier
+// saver of the lock left a delay running (a saver started again by its guard goes on with
+// the lock's wrong passwords and their delay, so that ending the saver skips none, and
+// even the right password waits that delay out); otherwise the
 // prompt's timer messages go to ContinuePasswordCheck until it gives a verdict, and all
 // keyboard and mouse input to the prompt is dropped until then.
 int BeginPasswordCheck(HWND dialog);

@@ -11,7 +11,7 @@ run_packages=(
     build-essential cmake ninja-build pkg-config
     libsdl2-dev libx11-dev libxext-dev libxcomposite-dev libxrandr-dev libxinerama-dev
     libfreetype-dev libfontconfig-dev libpng-dev
-    libxcb1-dev libxau-dev libxdmcp-dev
+    libxcb1-dev libxau-dev libxdmcp-dev libx11-xcb-dev
     libpam0g-dev
     libwayland-dev wayland-protocols libxkbcommon-dev
     fonts-dejavu-core

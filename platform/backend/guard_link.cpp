@@ -1,6 +1,8 @@
 #include "backend/guard_link.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -63,6 +65,19 @@ void ReportShownToGuard() {
 
 void ReportUnlockToGuard() {
     if (linkFd >= 0) Send('U');
+}
+
+void ReportFailureToGuard(int failures, unsigned waitMs) {
+    if (linkFd < 0 || failures < 0) return;
+    char message[1 + 2 * sizeof(uint32_t)] = {'F'};
+    const uint32_t numbers[2] = {static_cast<uint32_t>(failures), waitMs};
+    std::memcpy(message + 1, numbers, sizeof numbers);
+    // One message in one write: the guard reads it whole or waits for the rest.
+    for (;;) {
+        const ssize_t sent = send(linkFd, message, sizeof message, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        return;
+    }
 }
 
 } // namespace backend

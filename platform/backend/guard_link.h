@@ -8,6 +8,9 @@
 //   saver -> guard 'S'  (Wayland) the saver's surfaces show on every output: the guard's
 //                       cover may go
 //   saver -> guard 'U'  the wake check allowed the close: the lock ends
+//   saver -> guard 'F'  and two 32-bit numbers in this machine's order: a password check
+//                       began that counts as this many wrong passwords in a row unless it
+//                       proves right, and its wait lasts this many milliseconds
 // Without a guard every call here does nothing.
 #pragma once
 
@@ -29,5 +32,7 @@ void ReportShownToGuard();
 
 // Tells the guard that the wake check allowed the saver to close.
 void ReportUnlockToGuard();
+// Tells the guard of a wrong password's check and its wait (the 'F' message).
+void ReportFailureToGuard(int failures, unsigned waitMs);
 
 } // namespace backend

@@ -584,6 +584,16 @@ void ReportPrevInstance(LPCSTR consequence);
  * ends when the saver does. Nothing else ends it: a saver that ends without this report is
  * started again. Does nothing without a guard. */
 void ReportSaverUnlocked(void);
+/* This platform's own: what the guard of a protected saver kept of the lock's wrong
+ * passwords for a saver it started again: how many came in a row before this saver started,
+ * and in *waitMs how much longer, from now, the wait of the last of them lasts. 0 and 0
+ * without a guard, and for the first saver of a lock. */
+int GetLockPasswordFailures(UINT FAR* waitMs);
+/* This platform's own: tells the guard (when one started this saver) that a check of a typed
+ * password has begun that counts as the `failures`-th wrong password in a row of the lock
+ * unless it proves right, and that its wait lasts `waitMs`, so that a saver it starts again
+ * goes on from there. Does nothing without a guard. */
+void ReportPasswordFailure(int failures, UINT waitMs);
 
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance);
 void FreeProcInstance(FARPROC procInstance);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 namespace kernel {
@@ -34,6 +35,17 @@ bool ReadAll(int fd, std::string& bytes) {
     return bytes.size() <= kMostSnapshotBytes;
 }
 
+// What the guard kept of the lock's wrong passwords (see GetLockPasswordFailures): the
+// count, and when the last one's wait ends on the monotonic clock.
+int lockFailures = 0;
+long lockWaitEndMs = 0;
+
+long MonotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
 [[noreturn]] void RefuseToRun(const char* why) {
     std::fprintf(stderr, "zandorine: the guard's lock settings %s; the saver does not run\n", why);
     _exit(1);
@@ -44,11 +56,16 @@ bool ReadAll(int fd, std::string& bytes) {
 bool AdoptGuard() {
     const char* link = std::getenv("ZANDORINE_GUARD_LINK");
     if (!link) return false;
-    int snapshotFd = -1, socketFd = -1;
+    // "SNAPSHOT,SOCKET", and for a saver started again ",FAILURES,WAIT_MS" after them.
+    int snapshotFd = -1, socketFd = -1, failures = 0, waitMs = 0;
     char end = 0;
-    if (std::sscanf(link, "%d,%d%c", &snapshotFd, &socketFd, &end) != 2 || snapshotFd < 0 ||
-        socketFd < 0)
+    const int fields =
+        std::sscanf(link, "%d,%d,%d,%d%c", &snapshotFd, &socketFd, &failures, &waitMs, &end);
+    if ((fields != 2 && fields != 4) || snapshotFd < 0 || socketFd < 0 || failures < 0 ||
+        waitMs < 0)
         RefuseToRun("are not named right");
+    lockFailures = failures;
+    lockWaitEndMs = MonotonicMs() + waitMs;
     unsetenv("ZANDORINE_GUARD_LINK");
     std::string bytes;
     const bool read = ReadAll(snapshotFd, bytes);
@@ -66,4 +83,14 @@ bool AdoptGuard() {
 
 extern "C" void ReportSaverUnlocked(void) {
     backend::ReportUnlockToGuard();
+}
+
+extern "C" int GetLockPasswordFailures(UINT FAR* waitMs) {
+    const long left = kernel::lockWaitEndMs - kernel::MonotonicMs();
+    if (waitMs) *waitMs = left > 0 ? static_cast<UINT>(left) : 0;
+    return kernel::lockFailures;
+}
+
+extern "C" void ReportPasswordFailure(int failures, UINT waitMs) {
+    backend::ReportFailureToGuard(failures, waitMs);
 }

@@ -5,9 +5,9 @@
 // the platform hands them over as the tiles they touched. Each rectangle costs a fixed
 // price on top of its pixels (one more damage request, one more pass of the compositor's
 // renderer), so neighbours are merged when their common bounding box wastes little. And
-// the compositor keeps only a few: wlroots (sway 1.7) repaints the bounding box of an
-// output's damage once it holds more than 20 rectangles, counting the frames that the
-// buffer it renders into missed, so a commit sends no more than a handful.
+// the compositor keeps only a few: sway 1.7 (wlroots 0.15) repaints the bounding box of an
+// output's damage once it holds more than a handful of rectangles, counting the frames
+// that the buffer it renders into missed, so a commit sends no more than a handful.
 #pragma once
 
 #include "backend/backend.h"

@@ -2,6 +2,7 @@
 
 #include "backend/x11/x11_error_trap.h"
 #include "backend/x11/x11_grab_keeper.h"
+#include "backend/x11/x11_periodic_check.h"
 #include "backend/x11/x11_stacking.h"
 
 #include "backend/common/monotonic_clock.h"
@@ -16,9 +17,12 @@ namespace {
 // How often a grab that another client holds is tried again: the guard that covers the
 // screen before the saver comes hands its grabs over within a few milliseconds.
 constexpr uint32_t kRetryMs = 20;
-// How often the grabs are taken again and the saver's window looked at, whatever the
-// events said.
+// How often, at the longest, the grabs are taken again and the saver's window looked at,
+// whatever the events said.
 constexpr uint32_t kCheckMs = 1000;
+// A check this close to due is made at once: the program is awake anyway (its timer
+// ticks far more often), and a wakeup of its own for the check is saved.
+constexpr uint32_t kCheckEarlyMs = 100;
 // How long another client may keep a grab from the saver before the screen says that it
 // is not locked.
 constexpr uint32_t kRefusalShownMs = 200;
@@ -163,20 +167,31 @@ void X11ScreenGuard::grabsLost() {
 
 void X11ScreenGuard::takeGrabs(uint32_t nowMs) {
     if (!held_ || !saver_) return;
+    int keyboard = -1, pointer = -1;
+    if (!keyboard_)
+        keyboard = XGrabKeyboard(display_, keyboardGrabWindow(), True, GrabModeAsync, GrabModeAsync,
+                                 CurrentTime);
+    // Not confined to the saver: an attack that moves the window would move the pointer
+    // with it. A pointer that goes to another screen is brought back instead.
+    if (!pointer_)
+        pointer = XGrabPointer(display_, saver_, True, kPointerEvents, GrabModeAsync, GrabModeAsync,
+                               None, None, CurrentTime);
+    noteGrabs(keyboard, pointer, nowMs);
+}
+
+::Window X11ScreenGuard::keyboardGrabWindow() const {
+    return grabWindow_ ? grabWindow_ : saver_;
+}
+
+void X11ScreenGuard::noteGrabs(int keyboard, int pointer, uint32_t nowMs) {
     bool another = false;
-    if (!keyboard_) {
-        const int status = XGrabKeyboard(display_, grabWindow_ ? grabWindow_ : saver_, True,
-                                         GrabModeAsync, GrabModeAsync, CurrentTime);
-        keyboard_ = status == GrabSuccess;
-        another = another || HeldByAnother(status);
+    if (keyboard >= 0) {
+        keyboard_ = keyboard == GrabSuccess;
+        another = another || HeldByAnother(keyboard);
     }
-    if (!pointer_) {
-        // Not confined to the saver: an attack that moves the window would move the
-        // pointer with it. A pointer that goes to another screen is brought back instead.
-        const int status = XGrabPointer(display_, saver_, True, kPointerEvents, GrabModeAsync,
-                                        GrabModeAsync, None, None, CurrentTime);
-        pointer_ = status == GrabSuccess;
-        another = another || HeldByAnother(status);
+    if (pointer >= 0) {
+        pointer_ = pointer == GrabSuccess;
+        another = another || HeldByAnother(pointer);
     }
     nextTryMs_ = nowMs + kRetryMs;
     if (keyboard_ && pointer_) {
@@ -194,13 +209,10 @@ uint32_t X11ScreenGuard::maintain(uint32_t nowMs) {
     nowMs_ = nowMs;
     if (!held_) return UINT32_MAX;
     if (!(keyboard_ && pointer_) && Due(nowMs, nextTryMs_)) takeGrabs(nowMs);
-    if (Due(nowMs, nextCheckMs_)) {
+    if (Due(nowMs, nextCheckMs_ - kCheckEarlyMs)) {
         nextCheckMs_ = nowMs + kCheckMs;
-        checkSaver();
+        checkSaver(nowMs);
         if (otherScreens_) otherScreens_->check();
-        // Taken again: the server may have ended them without telling.
-        grabsLost();
-        takeGrabs(nowMs);
     }
     if (refused_ && !(keyboard_ && pointer_) && Due(nowMs, refusedSinceMs_ + kRefusalShownMs)) {
         const char* what = !keyboard_ && !pointer_ ? "the keyboard and the pointer"
@@ -225,21 +237,18 @@ uint32_t X11ScreenGuard::maintain(uint32_t nowMs) {
     return Due(next, nextCheckMs_) ? nextCheckMs_ : next;
 }
 
-// What another client changes without an event to tell: the override-redirect flag.
-void X11ScreenGuard::checkSaver() {
+// What another client changes without an event to tell (the override-redirect flag), and
+// grabs that the server may have ended without telling (an XKB ungrab key): the window is
+// looked at and both grabs are taken again, in one round trip.
+void X11ScreenGuard::checkSaver(uint32_t nowMs) {
     if (!saver_) return;
-    X11ErrorTrap trap(display_);
-    XWindowAttributes attributes;
-    const bool alive = XGetWindowAttributes(display_, saver_, &attributes) != 0;
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    if (alive && XQueryTree(display_, saver_, &root, &parent, &children, &count) && children)
-        XFree(children);
-    if (trap.failed() || !alive) return; // its destruction is reported by an event
-    if (!attributes.override_redirect || attributes.map_state != IsViewable || parent != parent_ ||
-        attributes.x != 0 || attributes.y != 0 || attributes.width != rootWidth_ ||
-        attributes.height != rootHeight_)
+    const PeriodicAnswers answers =
+        AskPeriodicQuestions(display_, saver_, keyboardGrabWindow(), kPointerEvents);
+    noteGrabs(answers.keyboard, answers.pointer, nowMs);
+    if (!answers.alive) return; // its destruction is reported by an event
+    if (!answers.overrideRedirect || !answers.viewable || answers.parent != parent_ ||
+        answers.x != 0 || answers.y != 0 || answers.width != rootWidth_ ||
+        answers.height != rootHeight_)
         putBack(saver_);
 }
 

@@ -76,11 +76,14 @@ class X11ScreenGuard {
 
   private:
     void takeGrabs(uint32_t nowMs);
+    // What the grab requests answered (-1: not asked): the grabs held, and a refusal.
+    void noteGrabs(int keyboard, int pointer, uint32_t nowMs);
+    ::Window keyboardGrabWindow() const;
     void grabsLost();
     void keepOnTop();
     void keepFocus();
     void putBack(::Window window);
-    void checkSaver();
+    void checkSaver(uint32_t nowMs);
     void placeInParent(::Window window);
     void makeGrabWindow();
     bool ours(::Window window) const;
