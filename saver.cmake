@@ -37,10 +37,10 @@ if(NOT ZANDORINE_SANITIZE)
     # The C++ runtime goes into the program: two shared libraries fewer to load.
     target_link_options(zandrin PRIVATE -static-libstdc++ -static-libgcc)
 endif()
-add_dependencies(zandrin zandrin-saver zandrin-guard)
+add_dependencies(zandrin zandrin-saver zandrin-guard zandrin-wlguard)
 # Beside zandrin, where zandrin looks first.
-set_target_properties(zandrin-guard zandrin-saver PROPERTIES RUNTIME_OUTPUT_DIRECTORY
-                                                             ${PROJECT_BINARY_DIR})
+set_target_properties(zandrin-guard zandrin-wlguard zandrin-saver
+                      PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 
 foreach(part IN LISTS ZANDORINE_SAVER_PARTS)
     zandorine_tests(saver_${part}_tests ${PROJECT_SOURCE_DIR}/${part} saver platform_startup

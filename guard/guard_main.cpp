@@ -1,5 +1,7 @@
-// zandrin-guard: the small process that keeps a protected saver's screen locked for as
-// long as the lock lasts, whatever happens to the saver.
+// zandrin-guard (X11) and zandrin-wlguard (Wayland): the small process that keeps a
+// protected saver's screen locked for as long as the lock lasts, whatever happens to the
+// saver. Both programs are this file, each built with the screen cover of its display
+// system.
 //
 //   zandrin-guard COVER FD SAVER ARGV0 WORD      (the lock's settings to read on FD)
 //
@@ -15,9 +17,13 @@
 // picture for a saver that draws over it.
 #include "guard/restart_backoff.h"
 #include "guard/saver_process.h"
+#if ZANDORINE_WAYLAND_GUARD
+#include "guard/wayland_cover.h"
+using Cover = guard::WaylandCover;
+#else
 #include "guard/screen_cover.h"
-
-#include <X11/Xlib.h>
+using Cover = guard::ScreenCover;
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -61,12 +67,6 @@ long NowMs() {
 
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "zandorine: %s\n", what);
-    _exit(1);
-}
-
-// The display is gone: nothing is left to cover.
-int DisplayLost(Display*) {
-    std::fprintf(stderr, "zandorine: the connection to the display was lost\n");
     _exit(1);
 }
 
@@ -116,7 +116,7 @@ class Guard {
 
     void TakeMessage(const char* message, size_t length);
 
-    guard::ScreenCover cover_;
+    Cover cover_;
     guard::RestartBackoff backoff_;
     guard::SaverProcess saver_;
     int program_;
@@ -205,6 +205,8 @@ void Guard::TakeMessage(const char* message, size_t length) {
         cover_.LetGoOfGrabs();
         const char released = 'R';
         send(saver_.link, &released, 1, MSG_NOSIGNAL);
+        if (!Cover::kCoversUntilShown) cover_.Release();
+    } else if (message[0] == 'S' && Cover::kCoversUntilShown && cameUp_) {
         cover_.Release();
     } else if (message[0] == 'U' && !unlocked_) {
         unlocked_ = true;
@@ -222,8 +224,8 @@ void Guard::TakeMessage(const char* message, size_t length) {
 }
 
 int Guard::Run(bool black, int signals) {
-    if (!cover_.Open()) Fail("cannot open the display to lock it");
-    XSetIOErrorHandler(DisplayLost);
+    std::string why;
+    if (!cover_.Open(why)) Fail(why.c_str());
     cover_.Cover(black, kGrabAfterEndMs);
     Start();
     for (;;) {
@@ -247,8 +249,7 @@ int Guard::Run(bool black, int signals) {
         if (unlocked_ && saver_.pid >= 0) until(unlockedMs_ + kCloseMs + 1);
         if (cover_.Covered() && !cover_.GrabsHeld()) until(nextGrabMs_);
 
-        pollfd fds[3] = {{signals, POLLIN, 0}, {saver_.link, POLLIN, 0}, {-1, POLLIN, 0}};
-        if (cover_.Covered()) fds[2].fd = cover_.Fd();
+        pollfd fds[3] = {{signals, POLLIN, 0}, {saver_.link, POLLIN, 0}, {cover_.Fd(), POLLIN, 0}};
         const int ready = poll(fds, 3, static_cast<int>(timeout));
         if (ready < 0 && errno != EINTR) Fail("cannot wait for the saver");
         if (fds[0].revents & POLLIN) {
@@ -261,8 +262,9 @@ int Guard::Run(bool black, int signals) {
             if (before >= 0 && saver_.pid < 0 && !unlocked_ && saver_.link >= 0) SaverEnded();
         }
         if (saver_.link >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) ReadLink();
-        if (cover_.Covered()) {
+        if (cover_.Covered() || (fds[2].revents & (POLLIN | POLLHUP | POLLERR)))
             cover_.HandleEvents();
+        if (cover_.Covered()) {
             if (!cover_.GrabsHeld() && NowMs() >= nextGrabMs_) {
                 cover_.TryGrabs();
                 nextGrabMs_ = NowMs() + kGrabRetryMs;

@@ -106,9 +106,11 @@ std::string HelperProgram(const char* name) {
 kernel::InstanceRole StartLock(int argc, char** argv, const std::string& saverProgram) {
     if (kernel::AdoptGuard()) return kernel::InstanceRole::GuardedSaver;
     if (argc != 2 || !IsSaverWord(argv[1])) return kernel::InstanceRole::Any;
-    // The headless backend has no screen to lock; the Wayland one locks natively.
+    // The headless backend has no screen to lock.
     const char* backend = std::getenv("ZANDORINE_BACKEND");
-    if (backend && *backend && std::strcmp(backend, "sdl") != 0 && std::strcmp(backend, "x11") != 0)
+    const bool named = backend && *backend;
+    bool wayland = named && std::strcmp(backend, "wayland") == 0;
+    if (named && !wayland && std::strcmp(backend, "sdl") != 0 && std::strcmp(backend, "x11") != 0)
         return kernel::InstanceRole::Saver;
 
     const std::string file = ResourceText(IDS_SETTINGS_FILE);
@@ -117,26 +119,31 @@ kernel::InstanceRole StartLock(int argc, char** argv, const std::string& saverPr
                              file.c_str()) == 0)
         return kernel::InstanceRole::Saver;
 
-    if (WaylandSessionSeenThroughX()) {
-        // There the lock is the native Wayland backend's or none: X11 grabs would not keep
-        // the compositor's other clients from the keyboard. Named x11 (or sdl) on purpose,
-        // or without a Wayland display to reach, it refuses; else the native backend runs,
-        // or says why it cannot and ends with 1, showing nothing.
-        const bool x11Asked = backend && *backend;
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if (x11Asked || !wayland || !*wayland)
+    if (!wayland && WaylandSessionSeenThroughX()) {
+        // There the lock is the native Wayland one or none: X11 grabs would not keep the
+        // compositor's other clients from the keyboard. Named x11 (or sdl) on purpose, or
+        // without a Wayland display to reach, it refuses.
+        const char* display = std::getenv("WAYLAND_DISPLAY");
+        if (named || !display || !*display)
             Refuse("this is a Wayland session: a program of X11 cannot lock its screen, so "
                    "the password-protected saver does not start");
         setenv("ZANDORINE_BACKEND", "wayland", 1);
-        return kernel::InstanceRole::Saver;
+        wayland = true;
     }
+    // On Wayland the guard says itself, before anything shows, when the compositor offers
+    // no lock (one line, and 1).
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return kernel::InstanceRole::Saver; // the platform says so
+    if (!wayland && (!display || !*display))
+        return kernel::InstanceRole::Saver; // the platform says so
 
-    const std::string guardProgram = HelperProgram("zandrin-guard");
-    if (saverProgram.empty() || guardProgram.empty())
-        Refuse("the guard program zandrin-guard is not installed beside zandrin: the "
-               "password-protected saver does not start without it");
+    const char* guardName = wayland ? "zandrin-wlguard" : "zandrin-guard";
+    const std::string guardProgram = HelperProgram(guardName);
+    if (saverProgram.empty() || guardProgram.empty()) {
+        const std::string why = std::string("the guard program ") + guardName +
+                                " is not installed beside zandrin: the password-protected "
+                                "saver does not start without it";
+        Refuse(why.c_str());
+    }
     if (!kernel::ClaimSaverInstance("no saver started")) std::exit(0);
 
     const bool black = GetPrivateProfileInt(section.c_str(), "ClearScreen", 0, file.c_str()) != 0;
@@ -154,10 +161,9 @@ kernel::InstanceRole StartLock(int argc, char** argv, const std::string& saverPr
     if (!written) Refuse("cannot hand the lock to its guard");
     fcntl(pipe[0], F_SETFD, 0);
     const std::string fd = std::to_string(pipe[0]);
-    const char* const arguments[] = {"zandrin-guard", black ? "black" : "clear",
-                                     fd.c_str(),      saverProgram.c_str(),
-                                     argv[0],         argv[1],
-                                     nullptr};
+    const char* const arguments[] = {
+        guardName, black ? "black" : "clear", fd.c_str(), saverProgram.c_str(), argv[0], argv[1],
+        nullptr};
     execv(guardProgram.c_str(), const_cast<char* const*>(arguments));
     std::fprintf(stderr, "zandorine: cannot start the guard %s: %s\n", guardProgram.c_str(),
                  std::strerror(errno));

@@ -1,5 +1,6 @@
 // What `zandrin` does first, before the platform starts: a saver with password protection
-// on becomes its own guard (zandrin-guard), which then starts the saver proper.
+// on becomes its own guard (zandrin-guard, or zandrin-wlguard on Wayland), which then
+// starts the saver proper.
 #pragma once
 
 #include "kernel/startup.h"
@@ -19,7 +20,8 @@ std::string HelperProgram(const char* name);
 // return: it executes the guard, or ends (refused while another saver runs, with 0 as
 // before; refused without a guard program, or in a Wayland session that it could reach
 // only through X11, with 1). In a Wayland session a protected saver runs on the native
-// Wayland backend alone (which refuses with 1 where the compositor cannot lock).
+// Wayland backend alone, under the Wayland guard zandrin-wlguard (which refuses with 1
+// where the compositor cannot lock).
 // `saverProgram` is the program the guard starts as the saver (empty: none is installed).
 kernel::InstanceRole StartLock(int argc, char** argv, const std::string& saverProgram);
 

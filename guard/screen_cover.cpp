@@ -3,7 +3,9 @@
 #include <X11/XKBlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <time.h>
+#include <unistd.h>
 
 namespace guard {
 namespace {
@@ -12,6 +14,12 @@ namespace {
 // concern of the guard's.
 int IgnoreError(Display*, XErrorEvent*) {
     return 0;
+}
+
+// The display is gone: nothing is left to cover.
+int DisplayLost(Display*) {
+    std::fprintf(stderr, "zandorine: the connection to the display was lost\n");
+    _exit(1);
 }
 
 long NowMs() {
@@ -26,18 +34,23 @@ ScreenCover::~ScreenCover() {
     if (display_) XCloseDisplay(display_);
 }
 
-bool ScreenCover::Open() {
+bool ScreenCover::Open(std::string& why) {
     XSetErrorHandler(IgnoreError);
     // The guard reads no keys (it only keeps them from everyone else): without the
     // keyboard extension's set-up the connection is two round trips shorter.
     XkbIgnoreExtension(True);
     display_ = XOpenDisplay(nullptr);
     // (No cursor of its own: making one would have Xlib load the cursor-theme library.)
-    return display_ != nullptr;
+    if (!display_) {
+        why = "cannot open the display to lock it";
+        return false;
+    }
+    XSetIOErrorHandler(DisplayLost);
+    return true;
 }
 
 int ScreenCover::Fd() const {
-    return display_ ? ConnectionNumber(display_) : -1;
+    return display_ && Covered() ? ConnectionNumber(display_) : -1;
 }
 
 void ScreenCover::Cover(bool black, int tryMs) {

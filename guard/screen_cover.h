@@ -4,20 +4,26 @@
 
 #include <X11/Xlib.h>
 
+#include <string>
 #include <vector>
 
 namespace guard {
 
 class ScreenCover {
   public:
+    // The cover goes as the grabs are let go: the saver's window is up by then.
+    static constexpr bool kCoversUntilShown = false;
+
     ScreenCover() = default;
     ~ScreenCover();
     ScreenCover(const ScreenCover&) = delete;
     ScreenCover& operator=(const ScreenCover&) = delete;
 
-    // Opens the display named by $DISPLAY; false when it cannot be reached.
-    bool Open();
-    // The connection's descriptor, to wait on while the screen is covered.
+    // Opens the display named by $DISPLAY; false (with the reason) when it cannot be
+    // reached. A display lost later ends the guard with 1.
+    bool Open(std::string& why);
+    // The connection's descriptor, to wait on while the screen is covered (-1 while it is
+    // not: nothing that comes then is of the guard's concern).
     int Fd() const;
 
     // Maps the cover over every screen and takes both grabs, trying for up to `tryMs`

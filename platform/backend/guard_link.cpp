@@ -65,6 +65,10 @@ void TakeScreenFromGuard() {
     }
 }
 
+void ReportShownToGuard() {
+    if (linkFd >= 0) Send('S');
+}
+
 void ReportUnlockToGuard() {
     if (linkFd >= 0) Send('U');
 }

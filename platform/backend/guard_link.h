@@ -3,7 +3,10 @@
 // A protected saver runs under a guard that holds the screen while no saver window is up.
 // They talk over one stream socket, one byte per message:
 //   saver -> guard 'M'  the saver window is mapped: let go of the grabs and the cover
+//                       (on Wayland: the saver is about to show: let go of the input lock)
 //   guard -> saver 'R'  released: the grabs are free for the saver to take at once
+//   saver -> guard 'S'  (Wayland) the saver's surfaces show on every output: the guard's
+//                       cover may go
 //   saver -> guard 'U'  the wake check allowed the close: the lock ends
 //   saver -> guard 'F'  and two 32-bit numbers in this machine's order: a password check
 //                       began that counts as this many wrong passwords in a row unless it
@@ -24,6 +27,9 @@ unsigned long GuardGrabWindow();
 void TakeScreenFromGuard();
 // TakeScreenFromGuard has run.
 bool GuardHandedOver();
+
+// Tells the guard that the saver's picture shows everywhere its cover stands.
+void ReportShownToGuard();
 
 // Tells the guard that the wake check allowed the saver to close.
 void ReportUnlockToGuard();

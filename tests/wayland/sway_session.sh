@@ -121,7 +121,7 @@ user_dir() {
 install_program() {
     mkdir -p "$wl_work/bin"
     local program
-    for program in "$1" "$(dirname "$1")"/zandrin-saver "$(dirname "$1")"/zandrin-guard; do
+    for program in "$1" "$(dirname "$1")"/zandrin-{saver,guard,wlguard}; do
         [[ $program == "$1" || ( $(basename "$1") == zandrin && -x $program ) ]] || continue
         cp "$program" "$wl_work/bin/" || fail "cannot copy $program"
         chmod 755 "$wl_work/bin/$(basename "$program")"

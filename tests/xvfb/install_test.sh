@@ -28,6 +28,7 @@ usr/local/etc/pam.d/zandorine
 usr/local/libexec/xscreensaver/zandorine
 usr/local/libexec/zandorine/zandrin-guard
 usr/local/libexec/zandorine/zandrin-saver
+usr/local/libexec/zandorine/zandrin-wlguard
 usr/local/share/applications/zandorine-setup.desktop
 usr/local/share/doc/zandorine/changelog.gz
 usr/local/share/doc/zandorine/copyright

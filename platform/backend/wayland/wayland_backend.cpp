@@ -6,6 +6,7 @@
 #include "backend/compose/damage_list.h"
 #include "backend/compose/tile_damage.h"
 #include "backend/compose/window_composer.h"
+#include "backend/guard_link.h"
 #include "backend/common/display_scale.h"
 #include "backend/audio/sdl_audio.h"
 #include "backend/wayland/desktop_shot.h"
@@ -93,6 +94,7 @@ struct Output {
     // A see-through first frame: the surface is mapped (and so holds the pointer, which it
     // hides) before the desktop's picture is taken.
     ShmBuffer clear;
+    bool painted = false;         // a frame of the program's own was committed
     compose::TileDamage stale[2]; // what each buffer lacks (output pixels)
     compose::DamageList fresh;    // what changed since the last commit, for the compositor
 
@@ -211,6 +213,7 @@ class WaylandBackend final : public Backend, public wayland::SeatSink {
     std::vector<compose::Layer> layers() const;
     void holdInput();
     void releaseInput();
+    void tellGuardShown();
     void post(Event event) {
         event.timeMs = nowMs();
         queue_.push_back(std::move(event));
@@ -227,6 +230,9 @@ class WaylandBackend final : public Backend, public wayland::SeatSink {
     zwlr_screencopy_manager_v1* screencopy_ = nullptr;
     zxdg_output_manager_v1* xdgOutputs_ = nullptr;
     zwlr_input_inhibitor_v1* inhibitor_ = nullptr;
+    // Under a guard: the input lock was taken from it, and its cover waits for our
+    // surfaces to show.
+    bool guardCovering_ = false;
     std::unique_ptr<wayland::Seat> seat_;
     std::map<uint32_t, std::unique_ptr<Output>> outputs_; // by registry name
     wayland::ScreenLayout layout_;
@@ -520,6 +526,7 @@ void WaylandBackend::dropSurface(Output& output) {
     output.layer = nullptr;
     output.surface = nullptr;
     output.configured = false;
+    output.painted = false;
 }
 
 void WaylandBackend::configured(Output& output, uint32_t serial, uint32_t width, uint32_t height) {
@@ -601,6 +608,7 @@ void WaylandBackend::commit(Output& output) {
     wl_callback_add_listener(output.frame, &kFrameListener, &output);
     wl_surface_commit(output.surface);
     buffer.busy = true;
+    output.painted = true;
 }
 
 // Maps the overlay surfaces with nothing to see, so that the compositor gives them the
@@ -639,10 +647,34 @@ void WaylandBackend::showSeeThrough() {
 // shortcut of its own, where it offers the input inhibitor.
 void WaylandBackend::holdInput() {
     if (inhibitor_ || !inhibitManager_) return;
+    // The compositor has one input lock to give: under a guard it is the guard's until
+    // the guard lets go of it, at our word, for us to take at once. Taken before any
+    // surface of ours maps, so that the surfaces get the keyboard and the pointer.
+    if (GuardLinked() && !GuardHandedOver()) {
+        TakeScreenFromGuard();
+        guardCovering_ = true;
+    }
     inhibitor_ = zwlr_input_inhibit_manager_v1_get_inhibitor(inhibitManager_);
     // A compositor that refuses (another client holds the inhibitor) ends the connection:
     // known at once, before anything is shown that would look locked.
     if (wl_display_roundtrip(display_) < 0) ConnectionLost(display_);
+}
+
+// Under a guard the saver's surfaces come up over the guard's black cover, and only once
+// every output shows a frame of ours may the cover go.
+void WaylandBackend::tellGuardShown() {
+    if (!topmostVisible()) return;
+    bool any = false;
+    for (auto& [name, output] : outputs_) {
+        if (!output->done) continue;
+        if (!output->surface || !output->painted) return;
+        any = true;
+    }
+    if (!any) return;
+    guardCovering_ = false;
+    // The compositor has our frames before the guard's cover goes.
+    if (wl_display_roundtrip(display_) < 0) ConnectionLost(display_);
+    ReportShownToGuard();
 }
 
 // With the protocol's own request, so the compositor gives input back at once.
@@ -709,7 +741,9 @@ NativeWindowId WaylandBackend::createWindow(const NativeWindowSpec& spec) {
     stacking_.push_back(id);
     if (spec.startWithDesktopImage) {
         // The desktop as it is under our see-through surfaces, where the compositor lets a
-        // client take its picture; else the window starts black.
+        // client take its picture; else the window starts black. (The saver's window holds
+        // the input from its first surface on.)
+        if (spec.fullScreenTopmost) holdInput();
         if (screencopy_) showSeeThrough();
         std::vector<wayland::ShotPlace> places;
         for (auto& [name, output] : outputs_)
@@ -905,6 +939,7 @@ bool WaylandBackend::waitEvent(Event& out, uint32_t deadlineMs) {
         if (!queue_.empty()) continue;
         for (auto& [name, output] : outputs_)
             commit(*output);
+        if (guardCovering_) tellGuardShown();
         const uint32_t now = nowMs();
         uint32_t wakeMs = deadlineMs;
         auto wakeBy = [&wakeMs](uint32_t ms) {
