@@ -55,6 +55,8 @@ class WaylandCover {
     void Cover(bool black, int tryMs);
     bool Covered() const { return holding_; }
     bool GrabsHeld() const { return inhibitor_ != nullptr; }
+    // No X window holds a Wayland lock: the saver takes the lock when the guard lets go.
+    unsigned long GrabWindow() const { return 0; }
 
     // Tries the input lock once, when it is not held.
     void TryGrabs();
