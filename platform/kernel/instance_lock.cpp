@@ -1,5 +1,6 @@
 #include "kernel/instance_lock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +96,10 @@ std::vector<long> LockHolders(int fd) {
         if (!(fields >> advisory >> mode >> pid >> where)) continue;
         if (where == device && pid > 0 && pid != getpid()) holders.push_back(pid);
     }
+    // One process can hold the file through more than one open file (or be listed again
+    // while its lock changes from exclusive to shared): name each process once.
+    std::sort(holders.begin(), holders.end());
+    holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
     return holders;
 }
 

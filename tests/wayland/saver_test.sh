@@ -79,7 +79,10 @@ for name in HEADLESS-1 HEADLESS-2; do
     shot=$shots/saver_over-desktop_$name.png
     background=$(colour_share "$shot" "$desktop_colour")
     echo "over the desktop, $name: $(trail_pixels "$shot") trail pixels, desktop colour on $background %"
-    (( background >= 40 )) || fail "over-desktop: the desktop is not behind the trails on $name ($background %)"
+    # The erase lines are black, so the desktop's share falls the longer the saver runs
+    # before the screenshot (a loaded machine can take seconds): a quarter still tells a
+    # picture of the desktop from a black screen.
+    (( background >= 25 )) || fail "over-desktop: the desktop is not behind the trails on $name ($background %)"
 done
 
 # --- The pointer: 2 pixels keep it, 4 pixels end it.

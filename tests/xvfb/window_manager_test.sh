@@ -77,7 +77,8 @@ managed() { x xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state'; }
 DISPLAY=$xvfb_display "$rival" window 30000 >"$xvfb_work/rival.log" 2>&1 &
 rival_pid=$!
 rival_window=
-for _ in $(seq 50); do
+# A loaded machine can take seconds before the window manager frames a new window.
+for _ in $(seq 200); do
     rival_window=$(x xdotool search --name '^rival$' 2>/dev/null | head -n 1)
     [[ -n $rival_window ]] && managed "$rival_window" && break
     sleep 0.1
@@ -109,7 +110,7 @@ raise_rival() {
 
 x xdotool mousemove 640 240
 start_program saver "$zandrin" /s
-for _ in $(seq 50); do
+for _ in $(seq 200); do
     held && break
     running || fail "the saver ended at start"
     sleep 0.1
@@ -118,7 +119,7 @@ held || fail "the saver did not take the grabs: $(rival grabs)"
 
 # --- The whole screen, both monitors, undecorated.
 saver=
-for _ in $(seq 30); do
+for _ in $(seq 100); do
     read -r saver_window saver <<<"$(top_level '\(has no name\): \("zandrin"')"
     [[ $saver == "${width}x$height+0+0" ]] && break
     sleep 0.1
@@ -137,7 +138,7 @@ echo "saver: the window manager raised and focused another window; it did not sh
 # --- The window manager's own bindings: none reaches it. Alt+Tab wakes the saver.
 x xdotool key alt+Tab
 prompt=
-for _ in $(seq 50); do
+for _ in $(seq 100); do
     read -r prompt_window prompt <<<"$(top_level '"Zandorine": \("zandrin"')"
     [[ -n $prompt ]] && break
     sleep 0.1
@@ -164,7 +165,7 @@ echo "prompt: at $prompt; Super, Alt+Tab, Alt+F4, Ctrl+Esc, Alt+F1, Alt+F2 and a
 # dialogs COUNT: waits until that many of the program's dialogs show on the root.
 dialogs() {
     local shown=
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         shown=$(x "$build/tests/x_rival" children | grep -c '"Zandorine": ("zandrin"')
         (( shown == $1 )) && return 0
         sleep 0.1
@@ -188,14 +189,14 @@ echo "notice: over the prompt and on top; after its OK the next key brought a fr
 # --- The prompt gets its keys and its clicks: the password typed, then a click on OK.
 x xdotool type pAsSwOrD
 x xdotool mousemove $(( px + pw * 30 / 100 )) $(( py + ph * 86 / 100 )) click 1
-wait_exit 5
+wait_exit 10
 [[ $exit_code == 0 ]] || fail "the right password and a click on OK gave the exit '$exit_code', not 0"
 echo "prompt: the typed password and a click on OK ended the saver with 0"
 
 # --- The setup dialog is the window manager's to frame and place.
 start_program setup "$zandrin" /c
 setup=
-for _ in $(seq 50); do
+for _ in $(seq 100); do
     setup=$(x xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | head -n 1)
     [[ -n $setup ]] && managed "$setup" && break
     sleep 0.1
