@@ -23,6 +23,7 @@
 #include "backend/x11/x11_instance_claim.h"
 #include "backend/x11/x11_keys.h"
 #include "backend/x11/x11_monitors.h"
+#include "backend/x11/x11_output.h"
 #include "backend/x11/x11_picture.h"
 #include "backend/x11/x11_screen.h"
 #include "backend/x11/x11_screen_guard.h"
@@ -216,6 +217,7 @@ class X11Backend final : public Backend {
     void restoreDesktop(const XEvent& event);
     void clearedAllOver(NativeWindow& native);
     void flushDrawing();
+    void copyDesktop(NativeWindow& native);
     void fillFromDesktop(NativeWindowId id, int x, int y);
     void handle(XEvent& event);
     void translateKey(XKeyEvent& key, NativeWindowId window);
@@ -245,7 +247,7 @@ class X11Backend final : public Backend {
     bool drawingPending_ = false; // lines or fills drawn since the last wait
     // The one wait: the X connection and whatever else the backend watches.
     sdl::WaitSet waits_;
-    bool connectionReadable_ = false;
+    bool connectionReadable_ = false; // the last poll found input on the connection
     sdl::AudioOutput audio_;
     // The host's window until the program's first window covering the screen takes it.
     sdl::HostedWindow hosted_;
@@ -892,11 +894,7 @@ bool X11Backend::serverLines(NativeWindowId id, const LineSegment* lines, size_t
                              const PixelRect& clip, uint32_t rgb) {
     NativeWindow* native = drawable(id);
     if (!native) return false;
-    if (native->copyDesktop) {
-        native->copyDesktop = false;
-        native->desktop = std::make_unique<sdl::X11DesktopCopy>(display_, native->xwindow,
-                                                                native->width, native->height);
-    }
+    copyDesktop(*native);
     if (!native->drawing->lines(lines, count, clip, rgb)) return false;
     drawingPending_ = true;
     return true;
@@ -956,7 +954,18 @@ bool X11Backend::readBack(NativeWindowId id) {
            sdl::ReadPixels(display_, native->xwindow, 0, 0, target.width, target.height, target);
 }
 
+// The desktop is copied while the window still shows it, before its first line; the copy
+// is sent before the program sleeps for its first tick, so the server makes it then.
+void X11Backend::copyDesktop(NativeWindow& native) {
+    if (!native.copyDesktop) return;
+    native.copyDesktop = false;
+    native.desktop = std::make_unique<sdl::X11DesktopCopy>(display_, native.xwindow, native.width,
+                                                           native.height);
+}
+
 void X11Backend::flushDrawing() {
+    for (auto& [id, native] : windows_)
+        if (native.copyDesktop && native.visible) copyDesktop(native);
     if (!drawingPending_) return;
     drawingPending_ = false;
     for (auto& [id, native] : windows_)
@@ -1229,11 +1238,16 @@ void X11Backend::handle(XEvent& event) {
 bool X11Backend::waitEvent(Event& out, uint32_t deadlineMs) {
     flushDrawing(); // what was drawn shows before the program sleeps
     for (;;) {
-        // Every event Xlib has read already, then what the connection holds.
-        while (pending_.empty() && XEventsQueued(display_, QueuedAfterReading) > 0) {
+        // The events Xlib holds already, and once the poll said so, what the connection
+        // brought; nothing reads the connection on a tick that brought nothing.
+        while (pending_.empty() && XQLength(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
             handle(event);
+        }
+        if (pending_.empty() && connectionReadable_) {
+            connectionReadable_ = false;
+            if (XEventsQueued(display_, QueuedAfterReading) > 0) continue;
         }
         if (!pending_.empty()) {
             out = std::move(pending_.front());
@@ -1262,14 +1276,13 @@ bool X11Backend::waitEvent(Event& out, uint32_t deadlineMs) {
             }
         }
         wakeBy(audio_.closeWhenIdle(now));
-        XFlush(display_);
-        if (XEventsQueued(display_, QueuedAlready) > 0) continue;
+        if (sdl::RequestsUnsent(display_)) XFlush(display_);
+        if (XQLength(display_) > 0) continue; // read while the guard waited for a reply
         int timeout = -1;
         if (wakeMs != UINT32_MAX)
             timeout = std::max<int32_t>(static_cast<int32_t>(wakeMs - now), 0);
         // A poll that waited out the time to the deadline needs no clock to say so.
         const bool untilDeadline = wakeMs == deadlineMs && deadlineMs != UINT32_MAX;
-        connectionReadable_ = false;
         if (waits_.wait(timeout)) continue;
         if (untilDeadline) return false;
         if (deadlineMs != UINT32_MAX && static_cast<int32_t>(deadlineMs - nowMs()) <= 0)
