@@ -12,7 +12,8 @@
 #   handover: the guard's destroy of its input inhibitor to the saver's get_inhibitor,
 #             the time in which no client holds the lock (an upper bound: each request
 #             is handled by the compositor a moment after it was sent);
-#   cover:    the kill to the guard's commit of its black buffer on the output.
+#   cover:    the kill to the guard's commit of its black buffer on the output;
+# and the guard's processor time and memory while the last saver is healthy.
 # Started by root, sway runs as the test user zandorine-wl (made when missing).
 set -uo pipefail
 rounds=${ROUNDS:-10}
@@ -37,12 +38,20 @@ for round in $(seq "$rounds"); do
     saver=$(pgrep -P "$guard" | head -n 1)
     [[ -n $saver ]] || fail "round $round: no saver"
     before=$(handovers)
-    # As libwayland stamps its lines: microseconds of the real-time clock in 32 bits.
-    python3 -c 'import time; print("%.3f" % ((time.time_ns() // 1000 % 2**32) / 1000))' >>"$wl_work/kills"
+    # The shell's own clock and kill, with nothing started between them.
+    echo "$EPOCHREALTIME" >>"$wl_work/kills"
     kill -KILL "$saver"
     until_true 20 eval '(( $(handovers) > before ))' || fail "round $round: no new saver took the lock"
     sleep 0.5
 done
+# The guard while the last saver is healthy: processor time over 5 s, and memory.
+cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
+sleep 1
+c0=$(cpu_ns "$guard")
+sleep 5
+c1=$(cpu_ns "$guard")
+awk -v a="$c0" -v b="$c1" 'BEGIN { printf "guard     %.3f ms of processor time in 5 s while the saver is healthy\n", (b - a) / 1e6 }'
+awk '/^VmRSS:|^VmHWM:/ { printf "guard     %s %.1f MB\n", $1, $2 / 1024 }' "/proc/$guard/status"
 python3 - "$log" "$wl_work/kills" <<'PY'
 import re, statistics, sys
 line = re.compile(r"^\[\s*(\d+\.\d+)\]\s+(->)?\s*(\S+)")
@@ -50,7 +59,9 @@ events = []
 for text in open(sys.argv[1], errors="replace"):
     m = line.match(text)
     if m: events.append((float(m.group(1)), text))
-kills = [float(k) for k in open(sys.argv[2])]
+# As libwayland stamps its lines: milliseconds of the real-time clock's microseconds in
+# 32 bits.
+kills = [(round(float(k) * 1e6) % 2**32) / 1000 for k in open(sys.argv[2])]
 gaps, covers = [], []
 for i, (t, text) in enumerate(events):
     if "zwlr_input_inhibitor_v1@" in text and ".destroy()" in text:
