@@ -4,6 +4,7 @@
  *
  *   lock_start_probe PROGRAM ARG      prints "MS PID" (PID: the program's process) */
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -48,11 +49,16 @@ int main(int argc, char** argv) {
         execl(argv[1], argv[1], argv[2], (char*)NULL);
         _exit(127);
     }
+    /* Asked every half millisecond, not back to back: a client that sends requests without
+     * a pause gets the X server's time slices (up to 20 ms each) and so would delay the
+     * very program it measures. */
+    const struct timespec pause = {0, 500 * 1000};
     while (!Locked(display)) {
         if (NowMs() - start > 10000) {
             printf("timeout %d\n", (int)pid);
             return 1;
         }
+        nanosleep(&pause, NULL);
     }
     printf("%.1f %d\n", NowMs() - start, (int)pid);
     return 0;
