@@ -55,6 +55,19 @@ loud_on=$(loud_samples "$recordings/sound-on.raw")
 echo "Sound on: $loud_on loud samples of $(samples_in "$recordings/sound-on.raw")"
 (( loud_on >= 1000 )) || fail "Sound on: the recording is silent ($loud_on loud samples)"
 
+# SIGTERM ends a saver whose sound is on as it ends one whose sound is off (never with 0):
+# the audio library, loaded with the first clip, must not take the signal for itself.
+windir=$xvfb_work/windir-sound-on
+SDL_DISKAUDIOFILE=$recordings/sound-term.raw ZANDORINE_WINDIR=$windir start_program sound-term "$zandrin" /s
+sleep 4
+running || fail "sound-term: the saver ended by itself"
+[[ -s $recordings/sound-term.raw ]] || fail "sound-term: no clip played before the signal"
+kill -TERM "$program_pid"
+wait_exit 5
+[[ $exit_code != 0 && $exit_code != timeout ]] ||
+    fail "sound-term: SIGTERM to a saver with its sound on gave '$exit_code'"
+echo "Sound on: SIGTERM ends the saver ($exit_code)"
+
 run_saver sound-off 0
 loud_off=$(loud_samples "$recordings/sound-off.raw")
 echo "Sound off: $loud_off loud samples of $(samples_in "$recordings/sound-off.raw")"

@@ -61,6 +61,9 @@ bool AudioOutput::open() {
     if (!sdl_) return false;
     QuietStderr quiet;
     if (!subsystemStarted_) {
+        // SDL would otherwise take SIGTERM and SIGINT for itself (as a quit event nobody
+        // reads), and a saver with its sound on would no longer end on them.
+        sdl_->SetHint("SDL_NO_SIGNAL_HANDLERS", "1");
         if (sdl_->InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         subsystemStarted_ = true;
     }

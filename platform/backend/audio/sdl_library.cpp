@@ -26,7 +26,8 @@ std::unique_ptr<SdlAudioLibrary> Load(const char* name) {
         return nullptr;
     }
     auto library = std::make_unique<SdlAudioLibrary>();
-    const bool found = Find(handle, "SDL_InitSubSystem", library->InitSubSystem) &&
+    const bool found = Find(handle, "SDL_SetHint", library->SetHint) &&
+                       Find(handle, "SDL_InitSubSystem", library->InitSubSystem) &&
                        Find(handle, "SDL_QuitSubSystem", library->QuitSubSystem) &&
                        Find(handle, "SDL_OpenAudioDevice", library->OpenAudioDevice) &&
                        Find(handle, "SDL_CloseAudioDevice", library->CloseAudioDevice) &&

@@ -12,6 +12,7 @@ inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 
 // The few SDL functions the sound output calls.
 struct SdlAudioLibrary {
+    SDL_bool (*SetHint)(const char* name, const char* value);
     int (*InitSubSystem)(Uint32 flags);
     void (*QuitSubSystem)(Uint32 flags);
     SDL_AudioDeviceID (*OpenAudioDevice)(const char* device, int iscapture,
