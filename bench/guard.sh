@@ -12,39 +12,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 zandrin=${1:-$here/../build/zandrin}
 runs=5
-for tool in Xvfb xdpyinfo cc; do
-    command -v "$tool" >/dev/null || { echo "guard: $tool is not installed" >&2; exit 2; }
-done
-[[ -x $zandrin ]] || { echo "guard: no program at $zandrin (build it first)" >&2; exit 2; }
-
-work=$(mktemp -d)
-xvfb_pid=
-lock_pids=
-cleanup() {
-    # shellcheck disable=SC2086 # one pid per word
-    [[ -n $lock_pids ]] && kill -9 $lock_pids 2>/dev/null || true
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
+source "$here/locked_xvfb.sh"
+locked_xvfb_start guard "$zandrin" 1920x1080
 cc -O2 -o "$work/lock_start_probe" "$here/lock_start_probe.c" -lX11
-
-: >"$work/displayfd"
-Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp -noreset 5>"$work/displayfd" \
-    >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s $work/displayfd ]] && break
-    sleep 0.1
-done
-export DISPLAY=:$(tr -dc 0-9 <"$work/displayfd")
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-mkdir -m 700 "$work/runtime" "$work/windir"
-export XDG_RUNTIME_DIR=$work/runtime ZANDORINE_WINDIR=$work/windir SDL_AUDIODRIVER=dummy
-printf '[ScreenSaver.Zandorine]\r\nClearScreen=1\r\nPWProtected=1\r\nSound=0\r\n[ScreenSaver]\r\nPassword=A46XgiM6\r\n' \
-    >"$work/windir/control.ini"
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
