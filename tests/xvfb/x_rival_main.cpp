@@ -44,6 +44,9 @@
 //                              fast as the server answers); "on-top K of N" (samples)
 //   x_rival overlay MS         paint the composite overlay window and a window of its own
 //                              in it, raised every 10 ms; "on-top K of N"
+//   x_rival grab-window PID destroy|unmap
+//                              destroy or unmap the children of the saver window (the small
+//                              window that holds its keyboard grab)
 //   x_rival redirect PID MS    redirect the root's children and the saver window (manual
 //                              compositing: what is redirected no longer shows by itself)
 //   x_rival send-keys PID TEXT send the saver and the window with the focus key presses
@@ -593,6 +596,22 @@ int Corner(Display* display, int ms) {
     return 0;
 }
 
+int AttackGrabWindow(Display* display, ::Window saver, const std::string& action) {
+    ::Window rootOf = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, saver, &rootOf, &parent, &children, &count) || count == 0) {
+        std::printf("no child\n");
+        return 1;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        if (action == "destroy") XDestroyWindow(display, children[i]);
+        if (action == "unmap") XUnmapWindow(display, children[i]);
+    }
+    XFree(children);
+    Done(display);
+    return 0;
+}
+
 int FakeScreenSize(Display* display, int width, int height) {
     const ::Window root = DefaultRootWindow(display);
     XEvent event{};
@@ -647,7 +666,8 @@ int main(int argc, char** argv) {
     const int holdMs = argc > 3 ? std::atoi(argv[3]) : 1000;
     if (command == "find") result = Find(display, pid);
     const bool attack = command == "reparent" || command == "moveresize" ||
-                        command == "unredirect" || command == "redirect" || command == "send-keys";
+                        command == "unredirect" || command == "redirect" ||
+                        command == "send-keys" || command == "grab-window";
     if (attack) {
         const ::Window saver = FindSaver(display, pid);
         if (!saver) {
@@ -659,6 +679,8 @@ int main(int argc, char** argv) {
         if (command == "unredirect") result = Unredirect(display, saver, holdMs);
         if (command == "redirect") result = Redirect(display, saver, holdMs);
         if (command == "send-keys") result = SendKeys(display, saver, argc > 3 ? argv[3] : "");
+        if (command == "grab-window")
+            result = AttackGrabWindow(display, saver, argc > 3 ? argv[3] : "");
     }
     std::fflush(stdout);
     XCloseDisplay(display);
