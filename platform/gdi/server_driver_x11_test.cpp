@@ -12,6 +12,7 @@
 #include "gdi/tile_map.h"
 
 #include <cstdlib>
+#include <poll.h>
 #include <vector>
 
 namespace backend::sdl {
@@ -76,12 +77,24 @@ class XvfbServerDrawing : public ::testing::Test {
     }
 
     // Waits (at most a few seconds) for an exposure of the window under test.
-    bool waitExposed() {
-        const uint32_t until = current().nowMs() + 3000;
+    bool waitExposed(uint32_t ms = 3000) {
+        const uint32_t until = current().nowMs() + ms;
         Event event;
         while (current().waitEvent(event, until))
             if (event.type == EventType::Exposed && event.window == id_) return true;
         return false;
+    }
+
+    // The server asks for a part of the window to be repaired, as after another window
+    // showed there.
+    bool exposeFromOutside(const gdi::Rect& area) {
+        Display* other = XOpenDisplay(DisplayString(display_));
+        if (!other) return false;
+        XClearArea(other, X11WindowOf(current(), id_), area.left, area.top, unsigned(area.width()),
+                   unsigned(area.height()), True);
+        XSync(other, False);
+        XCloseDisplay(other);
+        return true;
     }
 
     // What the server shows of the window, once everything sent has been drawn.
@@ -224,6 +237,69 @@ TEST_F(XvfbServerDrawing, NothingOfAnotherProgramsWindowStaysAfterIt) {
     EXPECT_EQ(popupLeft, 0);
     EXPECT_EQ(wrongOutside, 0);
     EXPECT_EQ(wrongInside, 0);
+}
+
+// The copy of the desktop that repairs the window is made (on Xlib's side of the
+// connection) before the first line is drawn (on XCB's), both sent only when the program
+// waits: it must hold the desktop as it was before the lines.
+TEST_F(XvfbServerDrawing, TheDesktopKeptForRepairsHoldsNoneOfTheLines) {
+    ASSERT_TRUE(waitExposed()); // the first mapping
+    const gdi::Rect area{60, 50, 210, 150};
+    auto linesInArea = [&](const std::vector<uint32_t>& shot) {
+        int count = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                count += shot[size_t(y) * kWidth + x] != kDesktop;
+        return count;
+    };
+    randomLines(51, 40, 0);
+    ASSERT_GT(linesInArea(screen()), 0) << "no line crossed the area";
+    ASSERT_TRUE(exposeFromOutside(area));
+    ASSERT_TRUE(waitExposed());
+    EXPECT_EQ(linesInArea(screen()), 0);
+}
+
+// The connection reads what has come for it as it writes the drawing: the events then
+// wait in its queue, and the socket that the program sleeps on no longer shows them. They
+// must be handled before the program sleeps, not when something else comes.
+TEST_F(XvfbServerDrawing, AnExposureThatCameAsTheLinesWentOutIsNotLeftWaiting) {
+    ASSERT_TRUE(waitExposed()); // the first mapping
+    Event event;
+    while (current().waitEvent(event, current().nowMs() + 200)) { // and the rest it brought
+    }
+    ASSERT_TRUE(exposeFromOutside({0, 0, 50, 50}));
+    pollfd readable{ConnectionNumber(display_), POLLIN, 0};
+    ASSERT_EQ(poll(&readable, 1, 3000), 1) << "the exposure never came";
+    randomLines(61, 10, 0); // sent as the program next waits
+    surface_->driver().flush();
+    // Well before anything else would wake the program (the screen guard's check, once a
+    // second, reads the connection again).
+    EXPECT_TRUE(waitExposed(500));
+}
+
+// Pictures put from memory go out on Xlib's side of the connection, lines and fills on
+// XCB's; with nothing waiting between them, each must land over what was made before it.
+TEST_F(XvfbServerDrawing, PicturesPutBetweenLinesAndFillsKeepTheirOrder) {
+    const Framebuffer picture = current().framebuffer(id_);
+    ASSERT_NE(picture.pixels, nullptr);
+    auto put = [&](const gdi::Rect& r, uint32_t rgb) {
+        surface_->driver().flush(); // the lines so far reach the backend first
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                picture.pixels[y * picture.pitch + x] = expected_[size_t(y) * kWidth + x] = rgb;
+        current().present(id_, {PixelRect{r.left, r.top, r.width(), r.height()}});
+    };
+    auto fill = [&](const gdi::Rect& r, uint32_t rgb) {
+        surface_->driver().fill(r, rgb);
+        reference_->fill(r, rgb);
+    };
+    randomLines(41, 60, 20);
+    put({40, 30, 200, 150}, 0x808080);
+    randomLines(43, 60, 20);
+    fill({100, 80, 300, 220}, 0x0000FF);
+    put({20, 120, 160, 230}, 0x804000);
+    randomLines(47, 60, 20);
+    EXPECT_EQ(differences(screen()), 0);
 }
 
 TEST_F(XvfbServerDrawing, WhatACoveringWindowHidFromTheServerComesBackExactly) {

@@ -183,9 +183,19 @@ class X11Backend final : public Backend {
     }
 
   private:
+    // The window found last is remembered: the drawing of a tick asks for the same one
+    // each time. (A map's elements stay where they are until they are erased.)
     NativeWindow* find(NativeWindowId id) {
+        if (id == foundId_ && id) return found_;
         auto it = windows_.find(id);
-        return it == windows_.end() ? nullptr : &it->second;
+        if (it == windows_.end()) return nullptr;
+        foundId_ = id;
+        found_ = &it->second;
+        return found_;
+    }
+    void forget(NativeWindowId id) {
+        windows_.erase(id);
+        if (id == foundId_) foundId_ = 0, found_ = nullptr;
     }
     NativeWindowId idOf(::Window xwindow) const {
         for (const auto& [id, native] : windows_)
@@ -240,11 +250,16 @@ class X11Backend final : public Backend {
     Display* display_;
     Atom wmProtocols_, wmDelete_, netWmPing_;
     std::map<NativeWindowId, NativeWindow> windows_;
+    NativeWindowId foundId_ = 0;
+    NativeWindow* found_ = nullptr;
     std::vector<NativeWindowId> stacking_; // bottom to top, as we asked for it
     NativeWindowId nextId_ = 1;
     NativeWindowId focused_ = 0;
     std::deque<Event> pending_;
-    bool drawingPending_ = false; // lines or fills drawn since the last wait
+    // Both sides of the connection: the drawing's requests go out through XCB.
+    sdl::X11Output output_;
+    bool drawingPending_ = false;   // lines or fills drawn since the last wait
+    bool desktopCopiesDue_ = false; // a window waits for its first line to copy the desktop
     // The one wait: the X connection and whatever else the backend watches.
     sdl::WaitSet waits_;
     bool connectionReadable_ = false; // the last poll found input on the connection
@@ -275,7 +290,8 @@ class X11Backend final : public Backend {
 
 X11Backend::X11Backend(std::unique_ptr<sdl::X11Screen> screen, sdl::HostedWindow hosted, int scale,
                        bool endOnSignals)
-    : screen_(std::move(screen)), display_(screen_->display()), hosted_(hosted), scale_(scale) {
+    : screen_(std::move(screen)), display_(screen_->display()), output_(display_), hosted_(hosted),
+      scale_(scale) {
     Atom atoms[3];
     char* names[] = {const_cast<char*>("WM_PROTOCOLS"), const_cast<char*>("WM_DELETE_WINDOW"),
                      const_cast<char*>("_NET_WM_PING")};
@@ -325,6 +341,8 @@ X11Backend::~X11Backend() {
         if (!native.foreign && !native.gone) XDestroyWindow(display_, native.xwindow);
     }
     windows_.clear();
+    foundId_ = 0;
+    found_ = nullptr;
     if (hosted_.tryOut && hosted_.xwindow)
         XDestroyWindow(display_, hosted_.xwindow); // never adopted
     if (im_) XCloseIM(im_);
@@ -511,7 +529,7 @@ NativeWindowId X11Backend::createWindow(const NativeWindowSpec& spec) {
         // own the window shows the screen as it was until it is drawn on: the desktop, with
         // nothing read or copied. Its framebuffer is read back from the screen if needed.
         drawOnServer(native);
-        if (native.drawing) native.copyDesktop = true;
+        if (native.drawing) native.copyDesktop = desktopCopiesDue_ = true;
     }
 
     // The window is still unmapped: what the server shows at its place is the
@@ -553,7 +571,7 @@ void X11Backend::destroyWindow(NativeWindowId id) {
     }
     if (id == hostedId_) hostedId_ = 0;
     if (pointerWindow_ == id) pointerWindow_ = 0;
-    windows_.erase(id);
+    forget(id);
     std::erase_if(pending_, [id](const Event& event) { return event.window == id; });
     if (hadFocus) focused_ = 0;
     // As a window manager would, hand the keyboard to the window below (the saver
@@ -964,12 +982,15 @@ void X11Backend::copyDesktop(NativeWindow& native) {
 }
 
 void X11Backend::flushDrawing() {
-    for (auto& [id, native] : windows_)
-        if (native.copyDesktop && native.visible) copyDesktop(native);
-    if (!drawingPending_) return;
+    if (desktopCopiesDue_) {
+        desktopCopiesDue_ = false;
+        for (auto& [id, native] : windows_) {
+            if (native.copyDesktop && native.visible) copyDesktop(native);
+            desktopCopiesDue_ = desktopCopiesDue_ || native.copyDesktop;
+        }
+    }
+    output_.send(drawingPending_);
     drawingPending_ = false;
-    for (auto& [id, native] : windows_)
-        if (native.drawing) native.drawing->flush();
 }
 
 // The keyboard, looked at once the first key comes rather than before the first picture:
@@ -1247,7 +1268,7 @@ bool X11Backend::waitEvent(Event& out, uint32_t deadlineMs) {
         }
         if (pending_.empty() && connectionReadable_) {
             connectionReadable_ = false;
-            if (XEventsQueued(display_, QueuedAfterReading) > 0) continue;
+            if (output_.takeEvents() > 0) continue;
         }
         if (!pending_.empty()) {
             out = std::move(pending_.front());
@@ -1276,8 +1297,11 @@ bool X11Backend::waitEvent(Event& out, uint32_t deadlineMs) {
             }
         }
         wakeBy(audio_.closeWhenIdle(now));
-        if (sdl::RequestsUnsent(display_)) XFlush(display_);
-        if (XQLength(display_) > 0) continue; // read while the guard waited for a reply
+        flushDrawing(); // and what the guard asked
+        // Events that came while the guard waited for its answers, or while the requests
+        // went out, are in the connection's queue already; the socket no longer shows them.
+        if (output_.readUnseen() && output_.takeEvents() > 0) continue;
+        if (XQLength(display_) > 0) continue;
         int timeout = -1;
         if (wakeMs != UINT32_MAX)
             timeout = std::max<int32_t>(static_cast<int32_t>(wakeMs - now), 0);

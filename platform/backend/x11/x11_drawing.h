@@ -7,11 +7,19 @@
 // paints over in black sends two PolySegment requests and no change of a context. The
 // contexts of the last few colours are kept; one of a colour gone out of use is given the
 // next new colour.
+//
+// The requests go out through the XCB side of Xlib's connection: each is a few stores
+// into XCB's output queue, with none of Xlib's display lock and request buffer around
+// it, and the queue is written once, when the program waits (the backend's flush). The
+// two sides hand the socket to each other with what they hold written first, so these
+// requests and Xlib's (the pictures put, the desktop copy) reach the server in the order
+// they were made, and the errors of these come to Xlib's error handler as its own do.
 #pragma once
 
 #include "backend/backend.h"
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <array>
 #include <cstddef>
@@ -29,17 +37,16 @@ class X11Drawing {
     // Whether the window's pixel values are 0x00RRGGBB, which the drawing relies on.
     static bool DirectColour(Display* display, ::Window window);
 
-    // One request for all the lines (16-bit coordinates by their type).
+    // One request for all the lines (16-bit coordinates by their type), more only where
+    // they do not fit the largest request the server takes.
     bool lines(const LineSegment* lines, size_t count, const PixelRect& clip, uint32_t rgb);
     // False when the rectangle does not fit the protocol's 16 bits.
     bool fill(const PixelRect& rect, uint32_t rgb);
-    // Sends what was drawn; the event wait and presents call it.
-    void flush();
 
   private:
     struct Pen {
-        GC gc = nullptr;
-        unsigned long pixel = 0;
+        xcb_gcontext_t gc = 0;
+        uint32_t pixel = 0;
         PixelRect clip{};
         bool clipped = false;
         uint64_t used = 0; // when it last drew, for choosing one to give a new colour
@@ -50,11 +57,11 @@ class X11Drawing {
     void clipTo(Pen& pen, const PixelRect& clip);
     void unclip(Pen& pen);
 
-    Display* display_;
-    ::Window window_;
+    xcb_connection_t* connection_;
+    xcb_window_t window_;
+    size_t maxSegments_; // the most segments one request may carry
     std::array<Pen, kPens> pens_{};
     uint64_t draws_ = 0;
-    bool pending_ = false;
 };
 
 } // namespace backend::sdl

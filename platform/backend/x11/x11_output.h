@@ -1,11 +1,34 @@
-// Whether Xlib holds requests that it has not sent yet: the wait flushes only then, so a
-// tick whose drawing was flushed already makes no second flush.
+// The one X connection seen from both of its sides, Xlib's and XCB's: what either holds
+// unsent goes out in one write when the program is about to sleep, and what the
+// connection read on the way (while it wrote, or waited for an answer) is taken into
+// Xlib's queue before the program sleeps on the socket, which no longer says it is there.
 #pragma once
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
 
 namespace backend::sdl {
 
-bool RequestsUnsent(Display* display);
+class X11Output {
+  public:
+    explicit X11Output(Display* display);
+
+    // Writes what Xlib holds back and what XCB queued (`queued`: requests went that way
+    // since the last send) in one write; nothing when neither holds anything.
+    void send(bool queued);
+    // Whether the connection has read bytes since Xlib last took in its events: events
+    // may wait in XCB's queue, where neither Xlib's queue nor the socket shows them.
+    bool readUnseen() const { return xcb_total_read(connection_) != seen_; }
+    // Xlib takes in the events the connection holds, reading the socket as well; the
+    // number of events now in its queue.
+    int takeEvents();
+
+  private:
+    Display* display_;
+    xcb_connection_t* connection_;
+    uint64_t seen_ = 0; // bytes the connection had read when Xlib last took its events
+};
 
 } // namespace backend::sdl

@@ -31,8 +31,8 @@ template <typename Reply> struct Answer {
 
 PeriodicAnswers AskPeriodicQuestions(Display* display, ::Window saver, ::Window keyboardWindow,
                                      long pointerEvents) {
-    // What Xlib holds back goes first, so the server sees every request in the order made.
-    XFlush(display);
+    // What Xlib holds back goes first, so the server sees every request in the order made:
+    // XCB has Xlib write it as it takes the socket for the first of these.
     xcb_connection_t* connection = XGetXCBConnection(display);
     const auto attributesAsked = xcb_get_window_attributes(connection, saver);
     const auto geometryAsked = xcb_get_geometry(connection, saver);
