@@ -56,6 +56,8 @@ constexpr long kCloseMs = 5000;
 constexpr long kLeastGapMs = 50;
 // While covered, how often grabs that another client took are tried again.
 constexpr long kGrabRetryMs = 100;
+// While covered, how often what no event tells of (grabs the server ended) is made sure of.
+constexpr long kReassertMs = 1000;
 // A wrong password's check on the link: 'F' and two 32-bit numbers.
 constexpr size_t kFailureMessageBytes = 1 + 2 * sizeof(uint32_t);
 
@@ -112,7 +114,7 @@ class Guard {
     void Start();
     void SaverEnded();
     void ReadLink();
-    void Reap(bool wait);
+    bool Reap(bool wait);
 
     void TakeMessage(const char* message, size_t length);
 
@@ -127,6 +129,7 @@ class Guard {
     long restartAtMs_ = -1; // when the next saver starts; -1: none due
     long unlockedMs_ = 0;
     long nextGrabMs_ = 0;
+    long nextReassertMs_ = 0;
     // What the link has sent of a message that has not come whole yet.
     std::string partial_;
     // The lock's wrong passwords so far, and when the wait of the last one ends: each
@@ -152,9 +155,15 @@ void Guard::Start() {
     }
 }
 
-void Guard::Reap(bool wait) {
-    if (saver_.pid < 0) return;
-    if (waitpid(saver_.pid, nullptr, wait ? 0 : WNOHANG) == saver_.pid) saver_.pid = -1;
+// Reaps a saver that ended; true instead when it has stopped (SIGSTOP, or a terminal's
+// stop signals), which a look that does not wait tells as well.
+bool Guard::Reap(bool wait) {
+    if (saver_.pid < 0) return false;
+    int status = 0;
+    if (waitpid(saver_.pid, &status, wait ? 0 : WNOHANG | WUNTRACED) != saver_.pid) return false;
+    if (WIFSTOPPED(status)) return true;
+    saver_.pid = -1;
+    return false;
 }
 
 // The screen first, then the rest.
@@ -248,6 +257,7 @@ int Guard::Run(bool black, int signals) {
         if (saver_.pid >= 0 && !cameUp_) until(startedMs_ + kComeUpMs + 1);
         if (unlocked_ && saver_.pid >= 0) until(unlockedMs_ + kCloseMs + 1);
         if (cover_.Covered() && !cover_.GrabsHeld()) until(nextGrabMs_);
+        if (cover_.Covered()) until(nextReassertMs_);
 
         pollfd fds[3] = {{signals, POLLIN, 0}, {saver_.link, POLLIN, 0}, {cover_.Fd(), POLLIN, 0}};
         const int ready = poll(fds, 3, static_cast<int>(timeout));
@@ -258,8 +268,14 @@ int Guard::Run(bool black, int signals) {
             }
             // A saver that ended with its link still open somewhere: ended all the same.
             const pid_t before = saver_.pid;
-            Reap(false);
-            if (before >= 0 && saver_.pid < 0 && !unlocked_ && saver_.link >= 0) SaverEnded();
+            if (Reap(false)) {
+                // Stopped, it still holds the screen but defends nothing: another client
+                // could take its window and its grabs away. Covered first, then ended.
+                if (!unlocked_) cover_.Cover(true, 0);
+                kill(saver_.pid, SIGKILL);
+            } else if (before >= 0 && saver_.pid < 0 && !unlocked_ && saver_.link >= 0) {
+                SaverEnded();
+            }
         }
         if (saver_.link >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) ReadLink();
         if (cover_.Covered() || (fds[2].revents & (POLLIN | POLLHUP | POLLERR)))
@@ -269,6 +285,12 @@ int Guard::Run(bool black, int signals) {
                 cover_.TryGrabs();
                 nextGrabMs_ = NowMs() + kGrabRetryMs;
             }
+            if (NowMs() >= nextReassertMs_) {
+                if (nextReassertMs_ > 0) cover_.Reassert();
+                nextReassertMs_ = NowMs() + kReassertMs;
+            }
+        } else {
+            nextReassertMs_ = 0;
         }
     }
 }

@@ -60,6 +60,8 @@ class WaylandCover {
 
     // Tries the input lock once, when it is not held.
     void TryGrabs();
+    // Nothing to make sure of again: the compositor tells of every change of the lock.
+    void Reassert() {}
     // Reads and handles what arrived on both connections: outputs that come or go, and
     // the configuring of surfaces (an output that comes while covered is covered too).
     void HandleEvents();

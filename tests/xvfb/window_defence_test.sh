@@ -3,7 +3,9 @@
 # it, on a display of two screens. After each attack, within 200 ms no pixel of the desktop
 # shows on either screen and another client cannot take the keyboard; the right password,
 # typed for real, then ends the saver with 0. The attacks: the window destroyed (xdotool
-# windowclose), reparented into a small window, moved and resized, its override-redirect
+# windowclose), reparented into a small window, moved and resized, the small window that
+# holds its keyboard grab destroyed or unmapped, told by a sent event that the screen is
+# small, its override-redirect
 # cleared and unmapped under a client that redirects the root's and its parent's children,
 # a window raised over it in a tight loop and every 10 ms, a client painting the composite
 # overlay and raising a window of its own there every 10 ms, the saver redirected for compositing, the
@@ -85,6 +87,14 @@ replaced=$(rival find "$(saver_process)")
 attack "reparented into a small window" reparent "$(saver_process)" 1000
 rival moveresize "$(saver_process)" >/dev/null || fail "moveresize: no saver window"
 covered "moved and resized to 100 x 100"
+for action in destroy unmap; do
+    rival grab-window "$(saver_process)" "$action" >/dev/null || fail "no grab window to $action"
+    covered "the window that holds the keyboard grab: $action"
+done
+rival fake-screen-size 100 100 >/dev/null || fail "fake-screen-size failed"
+covered "told with a sent event that the screen is 100 x 100"
+[[ $(rival find "$(saver_process)") =~ ^[1-9][0-9]*$ ]] ||
+    fail "after a sent event said the screen is 100 x 100, the saver window no longer covers it"
 attack "override-redirect cleared, children redirected, unmapped" unredirect "$(saver_process)" 1000
 attack "redirected for compositing" redirect "$(saver_process)" 1000
 

@@ -21,6 +21,16 @@
 //   x_rival geometry ID        X=, Y=, WIDTH= and HEIGHT= lines (the place on the screen)
 //   x_rival children           the children of the root and of the composite overlay
 //                              window, one line each as xwininfo -children gives them
+//   x_rival guard-cover ACTION MS
+//                              wait up to MS ms for the guard's cover (an override-redirect
+//                              child of the root over the whole screen), then destroy,
+//                              unmap, moveresize, reparent (into a small window, held 1 s) or
+//                              kill (XKillClient: its connection) it; "done", or "none"
+//   x_rival corner MS          map an override-redirect window of 100 x 100 into the lower
+//                              right corner of the screen, say "mapped", keep it MS ms
+//   x_rival fake-screen-size W H
+//                              tell the root's listeners with XSendEvent that the screen is
+//                              now W x H
 //
 // Attacks on the saver window of the process PID (found among the root's children and in
 // the composite overlay window). Each says "done" once the server has carried it out;
@@ -34,6 +44,9 @@
 //                              fast as the server answers); "on-top K of N" (samples)
 //   x_rival overlay MS         paint the composite overlay window and a window of its own
 //                              in it, raised every 10 ms; "on-top K of N"
+//   x_rival grab-window PID destroy|unmap
+//                              destroy or unmap the children of the saver window (the small
+//                              window that holds its keyboard grab)
 //   x_rival redirect PID MS    redirect the root's children and the saver window (manual
 //                              compositing: what is redirected no longer shows by itself)
 //   x_rival send-keys PID TEXT send the saver and the window with the focus key presses
@@ -530,6 +543,88 @@ int DesktopPixels(Display* display, const std::string& rgb) {
     return 0;
 }
 
+// The guard's cover: a viewable override-redirect window of the root's own over the whole
+// screen (the saver's windows stand in the composite overlay).
+::Window GuardCover(Display* display) {
+    const ::Window root = DefaultRootWindow(display);
+    ::Window rootOf = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &rootOf, &parent, &children, &count)) return 0;
+    ::Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
+            a.override_redirect && a.c_class == InputOutput && a.x <= 0 && a.y <= 0 &&
+            a.width >= DisplayWidth(display, DefaultScreen(display)) &&
+            a.height >= DisplayHeight(display, DefaultScreen(display)))
+            found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+int AttackGuardCover(Display* display, const std::string& action, int ms) {
+    const auto start = Clock::now();
+    ::Window cover = 0;
+    while (!(cover = GuardCover(display)) && ElapsedMs(start) < ms)
+        SleepMs(2);
+    if (!cover) {
+        std::printf("none\n");
+        return 1;
+    }
+    if (action == "destroy") XDestroyWindow(display, cover);
+    if (action == "unmap") XUnmapWindow(display, cover);
+    if (action == "moveresize") XMoveResizeWindow(display, cover, 50, 50, 100, 100);
+    if (action == "kill") XKillClient(display, cover);
+    if (action == "reparent") {
+        XReparentWindow(display, cover, MapWindow(display, true, 50, 50, 200, 150), 0, 0);
+        Done(display);
+        Hold(display, 1000);
+        return 0;
+    }
+    Done(display);
+    return 0;
+}
+
+int Corner(Display* display, int ms) {
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    MapWindow(display, true, width - 100, height - 100, 100, 100);
+    std::printf("mapped\n");
+    std::fflush(stdout);
+    Hold(display, ms);
+    return 0;
+}
+
+int AttackGrabWindow(Display* display, ::Window saver, const std::string& action) {
+    ::Window rootOf = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, saver, &rootOf, &parent, &children, &count) || count == 0) {
+        std::printf("no child\n");
+        return 1;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        if (action == "destroy") XDestroyWindow(display, children[i]);
+        if (action == "unmap") XUnmapWindow(display, children[i]);
+    }
+    XFree(children);
+    Done(display);
+    return 0;
+}
+
+int FakeScreenSize(Display* display, int width, int height) {
+    const ::Window root = DefaultRootWindow(display);
+    XEvent event{};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.event = root;
+    event.xconfigure.window = root;
+    event.xconfigure.width = width;
+    event.xconfigure.height = height;
+    XSendEvent(display, root, False, StructureNotifyMask, &event);
+    Done(display);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -558,6 +653,12 @@ int main(int argc, char** argv) {
     if (command == "overlay") result = Overlay(display, ms);
     if (command == "search") result = Search(display, argc, argv);
     if (command == "children") result = Children(display);
+    if (command == "guard-cover")
+        result = AttackGuardCover(display, argc > 2 ? argv[2] : "",
+                                  argc > 3 ? std::atoi(argv[3]) : 1000);
+    if (command == "corner") result = Corner(display, ms);
+    if (command == "fake-screen-size")
+        result = FakeScreenSize(display, ms, argc > 3 ? std::atoi(argv[3]) : 0);
     if (command == "geometry")
         result = Geometry(display, argc > 2 ? std::strtoul(argv[2], nullptr, 0) : 0);
     // The attacks on the saver window: argv[2] is the saver's process.
@@ -565,7 +666,8 @@ int main(int argc, char** argv) {
     const int holdMs = argc > 3 ? std::atoi(argv[3]) : 1000;
     if (command == "find") result = Find(display, pid);
     const bool attack = command == "reparent" || command == "moveresize" ||
-                        command == "unredirect" || command == "redirect" || command == "send-keys";
+                        command == "unredirect" || command == "redirect" ||
+                        command == "send-keys" || command == "grab-window";
     if (attack) {
         const ::Window saver = FindSaver(display, pid);
         if (!saver) {
@@ -577,6 +679,8 @@ int main(int argc, char** argv) {
         if (command == "unredirect") result = Unredirect(display, saver, holdMs);
         if (command == "redirect") result = Redirect(display, saver, holdMs);
         if (command == "send-keys") result = SendKeys(display, saver, argc > 3 ? argv[3] : "");
+        if (command == "grab-window")
+            result = AttackGrabWindow(display, saver, argc > 3 ? argv[3] : "");
     }
     std::fflush(stdout);
     XCloseDisplay(display);

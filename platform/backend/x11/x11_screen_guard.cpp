@@ -107,11 +107,27 @@ void X11ScreenGuard::placeInParent(::Window window) {
 void X11ScreenGuard::makeGrabWindow() {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
-    attributes.event_mask = FocusChangeMask;
+    // Its destruction, hiding or reparenting by another client is heard of: the keyboard
+    // grab goes with it, and Xlib reports a grab on a window that is gone as a success.
+    attributes.event_mask = FocusChangeMask | StructureNotifyMask;
     // Outside the saver's area, so it is never under the pointer.
     grabWindow_ = XCreateWindow(display_, saver_, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
                                 CWOverrideRedirect | CWEventMask, &attributes);
     XMapWindow(display_, grabWindow_);
+}
+
+// The window that holds the keyboard grab is made anew (the old one, where another client
+// left it, goes), and the grabs are taken again on it.
+void X11ScreenGuard::renewGrabWindow() {
+    if (!held_ || !saver_) return;
+    if (grabWindow_) {
+        X11ErrorTrap trap(display_);
+        XDestroyWindow(display_, grabWindow_);
+        trap.failed();
+    }
+    makeGrabWindow();
+    grabsLost();
+    takeGrabs(MonotonicMs());
 }
 
 void X11ScreenGuard::hold(uint32_t nowMs) {
@@ -271,6 +287,9 @@ void X11ScreenGuard::putBack(::Window window) {
 }
 
 X11ScreenGuard::News X11ScreenGuard::handle(const XEvent& event) {
+    // Only the server's own word counts: another client may send any of these (a root
+    // that says the screen is 100 x 100 would have the saver shrink its window to that).
+    if (event.xany.send_event) return News::Nothing;
     if (overlay_) overlay_->keepShown(event);
     if (otherScreens_) otherScreens_->handle(event);
     switch (event.type) {
@@ -301,6 +320,10 @@ X11ScreenGuard::News X11ScreenGuard::handle(const XEvent& event) {
         // Reported to the window and to its old and new parents (ours is the overlay, or
         // the root): either report will do.
         const XReparentEvent& e = event.xreparent;
+        if (grabWindow_ && e.window == grabWindow_) {
+            if (e.parent != saver_) renewGrabWindow();
+            return News::Nothing;
+        }
         if (ours(e.window)) {
             if (e.parent != parent_) putBack(e.window);
         } else if (e.event == parent_) {
@@ -311,9 +334,17 @@ X11ScreenGuard::News X11ScreenGuard::handle(const XEvent& event) {
     case UnmapNotify:
         // Only the saver's own hiding ends the guard first, and pop-ups leave the list
         // before they are hidden: anyone else's unmapping of our windows is undone.
-        if (ours(event.xunmap.window)) putBack(event.xunmap.window);
+        if (grabWindow_ && event.xunmap.window == grabWindow_)
+            renewGrabWindow();
+        else if (ours(event.xunmap.window))
+            putBack(event.xunmap.window);
         return News::Nothing;
     case DestroyNotify:
+        if (grabWindow_ && event.xdestroywindow.window == grabWindow_) {
+            grabWindow_ = 0;
+            renewGrabWindow();
+            return News::Nothing;
+        }
         if (event.xdestroywindow.window == saver_ && event.xdestroywindow.event == saver_) {
             saver_ = 0;
             grabWindow_ = 0;

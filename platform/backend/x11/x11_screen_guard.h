@@ -59,7 +59,8 @@ class X11ScreenGuard {
     void watchRoot();
 
     enum class News { Nothing, ScreenResized, SaverDestroyed };
-    // One X event that arrived on the connection: what the backend must do about it.
+    // One X event that arrived on the connection: what the backend must do about it. Sent
+    // events (XSendEvent) change nothing.
     News handle(const XEvent& event);
     int screenWidth() const { return rootWidth_; }
     int screenHeight() const { return rootHeight_; }
@@ -86,6 +87,7 @@ class X11ScreenGuard {
     void checkSaver(uint32_t nowMs);
     void placeInParent(::Window window);
     void makeGrabWindow();
+    void renewGrabWindow();
     bool ours(::Window window) const;
 
     Display* display_;
