@@ -25,17 +25,13 @@ inline kernel::HandleTable<DeviceContext>& DCs() {
     return *dcTable;
 }
 
-inline void Hold(HGDIOBJ handle, int delta) {
-    if (IsStockHandle(handle)) return;
-    if (Object* o = Find(handle)) o->selected += delta;
+bool Holds(const DcState& s, HGDIOBJ object) {
+    return s.pen == object || s.brush == object || s.font == object || s.palette == object;
 }
 
-void HoldAll(const DcState& s, int delta) {
-    Hold(s.pen, delta);
-    Hold(s.brush, delta);
-    Hold(s.font, delta);
-    Hold(s.palette, delta);
-}
+// Line keys are never used twice, so a key that a sink still holds names no other colour
+// and clip, whichever DC it came from.
+uint64_t lastLineKey = 0;
 
 } // namespace
 
@@ -52,7 +48,10 @@ HDC CreateDeviceContext(HWND hwnd, Surface* surface, int originX, int originY, c
     dc.state.brush = Stock(WHITE_BRUSH);
     dc.state.font = Stock(SYSTEM_FONT);
     dc.state.palette = Stock(DEFAULT_PALETTE);
-    // It holds stock objects only, which are not counted.
+    dc.state.penKnown = true; // the black pen
+    dc.state.penDraws = true;
+    dc.state.penRgb = 0;
+    RenameLines(dc);
     lastDC = LastDC{};
     return DCs().add(std::move(dc));
 }
@@ -61,12 +60,30 @@ int DeleteDeviceContext(HDC handle) {
     DeviceContext* dc = FindDC(handle);
     if (!dc) return 0;
     if (dc->surface) dc->surface->driver().flush(); // what it drew goes out with its end
-    HoldAll(dc->state, -1);
-    for (const DcState& saved : dc->saved)
-        HoldAll(saved, -1);
     lastDC = LastDC{};
     DCs().remove(handle);
     return 1;
+}
+
+void LearnPen(DcState& s, const Object* pen) {
+    s.penDraws = pen && pen->style != PS_NULL;
+    s.penRgb = s.penDraws ? DeviceColour(pen->colour, s.palette) : 0;
+    s.penKnown = pen && (pen->colour >> 24) != 1;
+}
+
+void RenameLines(DeviceContext& dc) {
+    DcState& s = dc.state;
+    s.lineKey = dc.surface && s.penKnown && s.penDraws ? ++lastLineKey : NoLineKey;
+}
+
+bool IsSelected(HGDIOBJ object) {
+    bool held = false;
+    DCs().forEach([&](uint16_t, DeviceContext& dc) {
+        held = held || Holds(dc.state, object) ||
+               std::any_of(dc.saved.begin(), dc.saved.end(),
+                           [&](const DcState& saved) { return Holds(saved, object); });
+    });
+    return held;
 }
 
 DeviceContext* FindStoredDC(HDC handle) {
@@ -86,6 +103,9 @@ void DetachSurface(Surface* surface) {
         if (dc.surface == surface) {
             dc.surface = nullptr;
             dc.state.clip = Rect{};
+            dc.state.lineKey = NoLineKey;
+            for (DcState& saved : dc.saved)
+                saved.lineKey = NoLineKey; // a restored state draws nothing either
         }
     });
 }
@@ -100,50 +120,40 @@ using gdi::DeviceContext;
 using gdi::Kind;
 using gdi::Object;
 
+// A DC does not count the objects it holds: deleting an object asks the live DCs instead
+// (gdi::IsSelected), which is rare, while a tick selects a handful of pens.
 HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     DeviceContext* dc = gdi::FindDC(handle);
     if (!dc) return 0;
+    gdi::DcState& s = dc->state;
     // What a DC holds is alive and of one kind per slot, so an object that is selected
     // already is its own previous one: nothing changes.
-    const gdi::DcState& s = dc->state;
     if (object && (object == s.pen || object == s.brush || object == s.font)) return object;
-    Object* o = gdi::Find(object);
+    const Object* o = gdi::Find(object);
     if (!o) return 0;
-    HGDIOBJ* slot = nullptr;
     switch (o->kind) {
-    case Kind::Pen:
-        slot = &dc->state.pen;
-        break;
+    case Kind::Pen: {
+        HGDIOBJ previous = std::exchange(s.pen, object);
+        gdi::LearnPen(s, o);
+        gdi::RenameLines(*dc);
+        return previous;
+    }
     case Kind::Brush:
-        slot = &dc->state.brush;
-        break;
+        return std::exchange(s.brush, object);
     case Kind::Font:
-        slot = &dc->state.font;
-        break;
+        return std::exchange(s.font, object);
     default:
         return 0; // palettes go through SelectPalette
     }
-    HGDIOBJ previous = *slot;
-    gdi::Hold(previous, -1);
-    ++o->selected;
-    *slot = object;
-    if (o->kind == Kind::Pen) dc->state.penKnown = false;
-    return previous;
 }
 
+// A pen whose colour the DC keeps has an RGB colour, which no palette changes; a pen of
+// a palette index is looked up at each line anyway.
 HPALETTE SelectPalette(HDC handle, HPALETTE palette, BOOL forceBackground) {
     (void)forceBackground;
     DeviceContext* dc = gdi::FindDC(handle);
-    Object* o = gdi::Find(palette, Kind::Palette);
-    if (!dc || !o) return 0;
-    HPALETTE previous = dc->state.palette;
-    if (previous != palette) {
-        gdi::Hold(previous, -1);
-        ++o->selected;
-        dc->state.palette = palette;
-        dc->state.penKnown = false;
-    }
-    return previous;
+    if (!dc || !gdi::Find(palette, Kind::Palette)) return 0;
+    return std::exchange(dc->state.palette, palette);
 }
 
 UINT RealizePalette(HDC handle) {
@@ -167,8 +177,7 @@ int SetBkMode(HDC handle, int mode) {
 int SaveDC(HDC handle) {
     DeviceContext* dc = gdi::FindDC(handle);
     if (!dc) return 0;
-    dc->saved.push_back(dc->state);
-    gdi::HoldAll(dc->state, +1); // the saved state holds its objects too
+    dc->saved.push_back(dc->state); // it holds its objects too, until restored or released
     return int(dc->saved.size());
 }
 
@@ -178,10 +187,9 @@ BOOL RestoreDC(HDC handle, int saved) {
     int count = int(dc->saved.size());
     if (saved < 0) saved = count + 1 + saved; // -1: the most recent
     if (saved < 1 || saved > count) return FALSE;
-    gdi::HoldAll(dc->state, -1);
+    // The saved state comes back with its line key: the key names the colour and clip it
+    // had then, which are the ones it has now.
     dc->state = dc->saved[saved - 1];
-    for (int i = saved; i < count; ++i)
-        gdi::HoldAll(dc->saved[i], -1);
     dc->saved.resize(saved - 1);
     return TRUE;
 }
@@ -195,6 +203,7 @@ int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
     if (!dc) return 0;
     gdi::Rect r{dc->deviceX(left), dc->deviceY(top), dc->deviceX(right), dc->deviceY(bottom)};
     dc->state.clip = gdi::Intersect(dc->state.clip, r);
+    gdi::RenameLines(*dc);
     return dc->state.clip.empty() ? 1 /* NULLREGION */ : 2 /* SIMPLEREGION */;
 }
 

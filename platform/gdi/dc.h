@@ -13,6 +13,10 @@ namespace gdi {
 
 class Surface;
 class FontFace;
+struct Object;
+
+// A DC's line key while its pen's colour is not kept or it draws nothing (see DcState).
+inline constexpr uint64_t NoLineKey = UINT64_MAX;
 
 struct DcState {
     HPEN pen = 0;
@@ -25,12 +29,17 @@ struct DcState {
     int viewportX = 0, viewportY = 0; // SetViewportOrg, in device pixels from the origin
     Rect clip;                        // device pixels
     int currentX = 0, currentY = 0;   // logical
-    // The selected pen's device colour, found at its first line: a trail draws a few lines
-    // in each pen. Selecting a pen or a palette forgets it; a colour named by palette index
-    // is never kept, as the palette's entries may change.
+    // What lines need of the selected pen, learnt when it is selected: a trail draws a few
+    // lines in each pen. A colour named by palette index is not kept (penKnown false), as
+    // the palette and its entries may change; it is looked up for each line.
     bool penKnown = false;
     bool penDraws = false; // false: a null pen, or no pen
     uint32_t penRgb = 0;
+    // A name for the pen's colour and the clip as they are now, given to the surface's line
+    // sink so that the lines after the first join its run without comparing them (see
+    // driver.h); a new one whenever either changes. NoLineKey while the colour is not kept
+    // or nothing is drawn.
+    uint64_t lineKey = NoLineKey;
 };
 
 struct DeviceContext {
@@ -80,6 +89,12 @@ inline DWORD ExchangePoint(HDC handle, int DcState::*x, int DcState::*y, int new
     dc->state.*y = newY;
     return previous;
 }
+// What lines need of a pen (null: none), for the state's palette.
+void LearnPen(DcState& s, const Object* pen);
+// A new line key for the DC's pen colour and clip, after either changed.
+void RenameLines(DeviceContext& dc);
+// Whether a live DC holds the object, selected now or in a saved state.
+bool IsSelected(HGDIOBJ object);
 // The face of the DC's font.
 const FontFace& SelectedFace(const DeviceContext& dc);
 // Live device contexts (GetDC without ReleaseDC), for leak checks.

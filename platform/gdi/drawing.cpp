@@ -21,18 +21,10 @@ bool BrushColour(const DeviceContext& dc, HBRUSH brush, uint32_t& rgb) {
     return true;
 }
 
-// Looks the selected pen up, and keeps what it found when it may.
-void LearnPen(DcState& s) {
-    const Object* o = Find(s.pen, Kind::Pen);
-    s.penDraws = o && o->style != PS_NULL;
-    s.penRgb = s.penDraws ? DeviceColour(o->colour, s.palette) : 0;
-    s.penKnown = o && (o->colour >> 24) != 1;
-}
-
 // The pen's colour, or false when the pen draws nothing.
 inline bool PenColour(DeviceContext& dc, uint32_t& rgb) {
     DcState& s = dc.state;
-    if (!s.penKnown) LearnPen(s);
+    if (!s.penKnown) LearnPen(s, Find(s.pen, Kind::Pen));
     rgb = s.penRgb;
     return s.penDraws;
 }
@@ -47,15 +39,39 @@ void FillLogical(DeviceContext& dc, int left, int top, int right, int bottom, ui
     if (!r.empty()) dc.surface->driver().fill(r, rgb);
 }
 
-// Inlined in every caller: LineTo draws a few dozen lines a frame.
+// A line in `rgb` and the DC's clip; `key` is the DC's line key when `rgb` is its pen's
+// colour, else NoLineKey. Inlined in every caller: LineTo draws a few dozen lines a frame.
 [[gnu::always_inline]] inline void Line(DeviceContext& dc, int x0, int y0, int x1, int y1,
-                                        uint32_t rgb) {
+                                        uint32_t rgb, uint64_t key) {
     if (!dc.surface) return;
     const int64_t ox = int64_t(dc.originX) + dc.state.viewportX,
                   oy = int64_t(dc.originY) + dc.state.viewportY;
     Driver& driver = dc.surface->driver();
-    if (driver.sink.join(ox + x0, oy + y0, ox + x1, oy + y1, dc.state.clip, rgb)) return;
-    driver.line(ox + x0, oy + y0, ox + x1, oy + y1, dc.state.clip, rgb);
+    LineSink& sink = driver.sink;
+    if (!sink.join(ox + x0, oy + y0, ox + x1, oy + y1, dc.state.clip, rgb)) {
+        driver.line(ox + x0, oy + y0, ox + x1, oy + y1, dc.state.clip, rgb);
+        if (!sink.next) return;
+    }
+    // The sink is open for this colour and clip: the DC's next lines join it by the key.
+    if (key != NoLineKey) sink.key = key;
+}
+
+// The common line: the DC's pen in its clip, where the surface's sink holds the DC's line
+// key already. Nothing is compared but the key and the ends.
+[[gnu::always_inline]] inline bool JoinsByKey(DeviceContext& dc, int x0, int y0, int x1, int y1) {
+    if (!dc.surface) return false;
+    LineSink& sink = dc.surface->driver().sink;
+    if (sink.key != dc.state.lineKey) return false;
+    const int64_t ox = int64_t(dc.originX) + dc.state.viewportX,
+                  oy = int64_t(dc.originY) + dc.state.viewportY;
+    return sink.append(ox + x0, oy + y0, ox + x1, oy + y1);
+}
+
+// Every other line in the pen: the first of a run, another DC's, a palette colour, a null
+// pen, a full run.
+[[gnu::noinline]] void PenLine(DeviceContext& dc, int x0, int y0, int x1, int y1) {
+    uint32_t rgb;
+    if (PenColour(dc, rgb)) Line(dc, x0, y0, x1, y1, rgb, dc.state.lineKey);
 }
 
 } // namespace
@@ -79,10 +95,11 @@ DWORD MoveTo(HDC handle, int x, int y) {
 BOOL LineTo(HDC handle, int x, int y) {
     DeviceContext* dc = gdi::FindDC(handle);
     if (!dc) return FALSE;
-    uint32_t rgb;
-    if (gdi::PenColour(*dc, rgb)) gdi::Line(*dc, dc->state.currentX, dc->state.currentY, x, y, rgb);
-    dc->state.currentX = x;
-    dc->state.currentY = y;
+    gdi::DcState& s = dc->state;
+    if (!gdi::JoinsByKey(*dc, s.currentX, s.currentY, x, y))
+        gdi::PenLine(*dc, s.currentX, s.currentY, x, y);
+    s.currentX = x;
+    s.currentY = y;
     return TRUE;
 }
 
@@ -92,7 +109,8 @@ BOOL Polyline(HDC handle, const POINT* points, int count) {
     uint32_t rgb;
     if (gdi::PenColour(*dc, rgb))
         for (int i = 0; i + 1 < count; ++i)
-            gdi::Line(*dc, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, rgb);
+            gdi::Line(*dc, points[i].x, points[i].y, points[i + 1].x, points[i + 1].y, rgb,
+                      dc->state.lineKey);
     return TRUE;
 }
 
@@ -114,10 +132,10 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
         if (right - left == 1 || bottom - top == 1) {
             gdi::FillLogical(*dc, left, top, right, bottom, pen);
         } else {
-            gdi::Line(*dc, left, top, right - 1, top, pen);
-            gdi::Line(*dc, right - 1, top, right - 1, bottom - 1, pen);
-            gdi::Line(*dc, right - 1, bottom - 1, left, bottom - 1, pen);
-            gdi::Line(*dc, left, bottom - 1, left, top, pen);
+            gdi::Line(*dc, left, top, right - 1, top, pen, dc->state.lineKey);
+            gdi::Line(*dc, right - 1, top, right - 1, bottom - 1, pen, dc->state.lineKey);
+            gdi::Line(*dc, right - 1, bottom - 1, left, bottom - 1, pen, dc->state.lineKey);
+            gdi::Line(*dc, left, bottom - 1, left, top, pen, dc->state.lineKey);
         }
     }
     return TRUE;

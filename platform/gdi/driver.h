@@ -19,24 +19,33 @@ namespace gdi {
 // the run's colour and clip whose ends fit in 16 bits is written after the run's last one,
 // at `next`, as long as there is room before `end`. A driver with no run open leaves both
 // null.
+//
+// A driver opens the sink only for the colour and clip of the line it was handed, and with
+// no key. The caller may then give it a key that names that colour and clip on its side (a
+// device context's pen and clip, renamed whenever either changes): its next lines with
+// that key join the run without comparing colours and clips.
 struct LineSink {
     backend::LineSegment* next = nullptr;
     backend::LineSegment* end = nullptr;
     uint32_t rgb = 0;
-    Rect clip; // as the caller gives it
+    Rect clip;        // as the caller gives it
+    uint64_t key = 0; // 0: none
 
-    // False when the line does not join the run: it goes to the driver's line().
-    bool join(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& lineClip,
-              uint32_t lineRgb) {
-        if (next == end || lineRgb != rgb || !sameClip(lineClip) || !Fits(x0) || !Fits(y0) ||
-            !Fits(x1) || !Fits(y1))
-            return false;
+    // Writes the line after the run's last one; false when there is no room or an end does
+    // not fit.
+    bool append(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+        if (next == end || !Fits(x0) || !Fits(y0) || !Fits(x1) || !Fits(y1)) return false;
         backend::LineSegment& line = *next++;
         line.x0 = int16_t(x0);
         line.y0 = int16_t(y0);
         line.x1 = int16_t(x1);
         line.y1 = int16_t(y1);
         return true;
+    }
+    // False when the line does not join the run: it goes to the driver's line().
+    bool join(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& lineClip,
+              uint32_t lineRgb) {
+        return lineRgb == rgb && sameClip(lineClip) && append(x0, y0, x1, y1);
     }
     // Compared as two 64-bit words: it is asked for every line.
     bool sameClip(const Rect& other) const {

@@ -346,6 +346,65 @@ TEST_F(ServerDrawn, LinesOfOneColourGoOutAsOneRunInTheirOrder) {
     }
 }
 
+// The lines after the first of a run join it without their colour and clip being compared
+// again; still every line goes out in the pen and clip its DC has at that moment, however
+// DCs, pens, clips and saved states take turns, and a DC got after another was released
+// (which may reuse its handle) starts with the black pen.
+TEST_F(ServerDrawn, EveryLineGoesOutInThePenAndClipOfItsDcAtThatMoment) {
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+    HPEN none = CreatePen(PS_NULL, 1, 0);
+    HDC a = GetDC(window), b = GetDC(window);
+    SelectObject(a, red);
+    SelectObject(b, blue);
+    struct Expected {
+        uint32_t rgb;
+        int clipWidth;
+    };
+    std::vector<Expected> expected;
+    const size_t before = headless->drawnLines().size();
+    // Two lines from the DC; what they should go out as (nothing for rgb 1: a null pen).
+    auto outline = [&](HDC dc, uint32_t rgb, int clipWidth) {
+        MoveTo(dc, 1, 1);
+        LineTo(dc, 30, 30);
+        LineTo(dc, 60, 1);
+        if (rgb != 1) expected.insert(expected.end(), 2, Expected{rgb, clipWidth});
+    };
+    outline(a, 0xFF0000, 640);
+    outline(b, 0x0000FF, 640);
+    outline(a, 0xFF0000, 640);
+    SelectObject(a, blue);
+    outline(a, 0x0000FF, 640);
+    const int saved = SaveDC(a);
+    SelectObject(a, red);
+    outline(a, 0xFF0000, 640);
+    IntersectClipRect(a, 0, 0, 100, 480);
+    outline(a, 0xFF0000, 100);
+    outline(b, 0x0000FF, 640);
+    SelectObject(a, none);
+    outline(a, 1, 0);
+    RestoreDC(a, saved);
+    outline(a, 0x0000FF, 640);
+    SelectObject(b, GetStockObject(BLACK_PEN));
+    ReleaseDC(window, b);
+    b = GetDC(window);
+    outline(b, 0x000000, 640);
+    outline(a, 0x0000FF, 640);
+    SelectObject(a, GetStockObject(BLACK_PEN));
+    ReleaseDC(window, a);
+    ReleaseDC(window, b);
+    for (HPEN pen : {red, blue, none})
+        EXPECT_TRUE(DeleteObject(pen));
+
+    const auto& lines = headless->drawnLines();
+    ASSERT_EQ(lines.size() - before, expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(lines[before + i].rgb, expected[i].rgb) << "line " << i;
+        EXPECT_EQ(lines[before + i].clip.width, expected[i].clipWidth) << "line " << i;
+        EXPECT_EQ(lines[before + i].x1, i % 2 ? 60 : 30) << "line " << i;
+    }
+}
+
 // A run holds as many lines as are drawn in its colour, in their order; a line beyond what
 // the server takes ends it, is drawn by the platform, and the lines after it start anew.
 TEST_F(ServerDrawn, ALongRunStaysWholeAndALineBeyondTheServerEndsIt) {

@@ -1,5 +1,7 @@
 #include "gdi/objects.h"
 
+#include "gdi/dc.h"
+
 #include <cassert>
 
 namespace gdi {
@@ -116,7 +118,7 @@ HPALETTE CreatePalette(const LOGPALETTE* palette) {
 
 BOOL DeleteObject(HGDIOBJ handle) {
     Object* o = gdi::Find(handle);
-    if (!o || o->stock || o->selected > 0 || o->kind == Kind::Icon) return FALSE;
+    if (!o || o->stock || o->kind == Kind::Icon || gdi::IsSelected(handle)) return FALSE;
     Kind kind = o->kind;
     gdi::Objects().objects.remove(handle);
     --gdi::Objects().liveByKind[size_t(kind)];

@@ -22,7 +22,6 @@ enum class Kind : uint8_t { None, Pen, Brush, Font, Palette, Icon };
 struct Object {
     Kind kind = Kind::None;
     bool stock = false;
-    int selected = 0;    // device contexts that hold it now
     int style = 0;       // pen: PS_SOLID or PS_NULL; brush: 1 = hollow
     COLORREF colour = 0; // pen and brush
     // Font: the face that renders it.

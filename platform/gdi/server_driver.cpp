@@ -56,12 +56,14 @@ void ServerDriver::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Re
     sink.end = run_.data() + run_.size();
     sink.rgb = runRgb_;
     sink.clip = clipAsked_;
+    sink.key = 0;
 }
 
 // The lines the sink took belong to the run; it is shut until a line opens it again.
 void ServerDriver::closeSink() {
     if (sink.next) runLength_ = size_t(sink.next - run_.data());
     sink.next = sink.end = nullptr;
+    sink.key = 0;
 }
 
 // The visible part of a clip is worked out once per run of it. While a run is open its

@@ -57,6 +57,15 @@ struct State {
     // Presenting.
     uint32_t lastPresentMs = 0;
     int messagesSincePresent = 0;
+
+    // Counts the changes of any window's place, size, style, visibility or surface; a
+    // window's cached layout is good while it holds the count it was worked out at.
+    uint64_t layoutGeneration = 1;
+
+    // False only while no window needs painting: set wherever a window's update area or
+    // frame is made dirty, cleared when a look over all windows found none. The message
+    // loop asks every turn.
+    bool paintMaybePending = false;
 };
 
 // Made at the first use and kept to the end of the process; after that one load and a
@@ -67,6 +76,13 @@ inline State& S() {
     if (!theState) [[unlikely]]
         return MakeState();
     return *theState;
+}
+
+// Some window moved, changed its size, style or visibility, or got or lost its surface:
+// every window's cached layout is worked out again when next asked for (a child's
+// depends on its parents').
+inline void LayoutChanged() {
+    ++S().layoutGeneration;
 }
 
 } // namespace user

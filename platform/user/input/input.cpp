@@ -306,6 +306,7 @@ void HandleBackendEvent(const backend::Event& e) {
         // the old address, so the backend says when the contents were lost.
         if (Window* w = WindowOfNative(e.window); w && w->surface) {
             bool changed = w->surface->refresh();
+            LayoutChanged(); // the surface may have another size
             if (changed || e.contentsLost || !w->surface->exposed()) InvalidateFrame(*w);
         }
         break;

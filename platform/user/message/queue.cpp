@@ -33,6 +33,7 @@ bool Matches(const MSG& m, HWND filter, UINT first, UINT last) {
 
 bool TakeQueued(MSG& out, HWND filter, UINT first, UINT last, bool remove) {
     auto& q = S().queue;
+    if (q.empty()) return false; // as it is at almost every turn of an animation's loop
     for (auto it = q.begin(); it != q.end(); ++it) {
         if (!Matches(*it, filter, first, last)) continue;
         out = *it;

@@ -39,6 +39,7 @@ void CreateNative(Window& w) {
         w.surface = std::make_unique<gdi::Surface>(w.native);
         ShowIconToDesktop(w);
     }
+    LayoutChanged();
 }
 
 void DestroyNative(Window& w) {
@@ -49,6 +50,7 @@ void DestroyNative(Window& w) {
     if (w.native) backend::current().destroyWindow(w.native);
     const bool hadNative = w.native != 0;
     w.native = 0;
+    LayoutChanged();
     if (hadNative) UpdateCoveredSurfaces();
 }
 
@@ -86,6 +88,7 @@ void Free(HWND hwnd) {
     Unlink(*w);
     if (S().lastPressWindow == hwnd) S().lastPressValid = false;
     S().windows.remove(hwnd);
+    LayoutChanged();
 }
 
 void Destroy(HWND hwnd) {
@@ -108,6 +111,7 @@ void Destroy(HWND hwnd) {
     if (!w) return;
     if (w->visibleBit()) {
         w->style &= ~WS_VISIBLE;
+        LayoutChanged();
         if (w->isChild()) {
             if (Window* parent = Find(w->parent)) {
                 gdi::Rect r{w->x, w->y, w->x + w->width, w->y + w->height};

@@ -18,6 +18,7 @@ LRESULT SetText(Window& w, LPCSTR text) {
         if (w.native) backend::current().setWindowTitle(w.native, w.text);
         if (w.style & WS_CAPTION) {
             w.frameDirty = true;
+            S().paintMaybePending = true;
             PaintFrameIfNeeded(w);
         }
     }
@@ -122,6 +123,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (bool(wParam) != w->activeLook) {
             w->activeLook = wParam != 0;
             w->frameDirty = true;
+            user::S().paintMaybePending = true;
             user::PaintFrameIfNeeded(*w);
         }
         return TRUE;

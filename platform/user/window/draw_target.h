@@ -22,6 +22,10 @@ struct DrawTarget {
 // False when `hwnd` is not a window.
 bool GetDrawTarget(HWND hwnd, bool wholeWindow, DrawTarget& out);
 
+// The same, worked out from the windows as they are now, past the window's cached layout
+// (which GetDrawTarget keeps); for tests that compare the two.
+bool GetDrawTargetAnew(HWND hwnd, bool wholeWindow, DrawTarget& out);
+
 // A DC on that target, its drawing also kept within `within` (client coordinates) when
 // given; the screen DC, which draws nothing, for hwnd 0. 0 when `hwnd` is not a window.
 HDC WindowDC(HWND hwnd, bool wholeWindow, const gdi::Rect* within);

@@ -9,29 +9,28 @@
 
 namespace user {
 
-bool GetDrawTarget(HWND hwnd, bool wholeWindow, DrawTarget& out) {
-    Window* w = Find(hwnd);
-    if (!w) return false;
-    out = DrawTarget{};
-    Window* top = w;
+namespace {
+
+DrawTarget WorkOutDrawTarget(const Window& w, bool wholeWindow) {
+    DrawTarget out;
+    const Window* top = &w;
     while (top && top->isChild())
         top = Find(top->parent);
-    if (!top || !top->surface) return true; // a window without pixels yet: drawing does nothing
+    if (!top || !top->surface) return out; // a window without pixels yet: drawing does nothing
     out.surface = top->surface.get();
-    // Device coordinates are relative to the top-level window's corner. The frame is
-    // worked out once: an animation gets a DC every frame.
+    // Device coordinates are relative to the top-level window's corner.
     int topX, topY, x, y;
     WindowOrigin(*top, topX, topY);
-    WindowOrigin(*w, x, y);
-    const Insets frame = wholeWindow ? Insets{} : FrameOf(*w);
+    WindowOrigin(w, x, y);
+    const Insets frame = wholeWindow ? Insets{} : FrameOf(w);
     out.originX = x + frame.left - topX;
     out.originY = y + frame.top - topY;
-    if (!IsShown(*w)) return true; // hidden: nothing shows
-    const int width = wholeWindow ? w->width : std::max(0, w->width - frame.left - frame.right);
-    const int height = wholeWindow ? w->height : std::max(0, w->height - frame.top - frame.bottom);
+    if (!IsShown(w)) return out; // hidden: nothing shows
+    const int width = wholeWindow ? w.width : std::max(0, w.width - frame.left - frame.right);
+    const int height = wholeWindow ? w.height : std::max(0, w.height - frame.top - frame.bottom);
     gdi::Rect clip{out.originX, out.originY, out.originX + width, out.originY + height};
     // A child shows only within the client areas of its parents.
-    for (Window* p = w->isChild() ? Find(w->parent) : nullptr; p;
+    for (const Window* p = w.isChild() ? Find(w.parent) : nullptr; p;
          p = p->isChild() ? Find(p->parent) : nullptr) {
         int px, py;
         ClientOrigin(*p, px, py);
@@ -40,6 +39,43 @@ bool GetDrawTarget(HWND hwnd, bool wholeWindow, DrawTarget& out) {
         clip = gdi::Intersect(clip, gdi::Rect{px, py, px + ClientWidth(*p), py + ClientHeight(*p)});
     }
     out.clip = gdi::Intersect(clip, out.surface->bounds());
+    return out;
+}
+
+// The window's client size and client target, worked out again when a layout changed.
+const Window::Layout& ClientLayout(Window& w) {
+    Window::Layout& layout = w.layout;
+    const uint64_t now = S().layoutGeneration;
+    if (layout.generation != now) [[unlikely]] {
+        ClientSize(w, layout.clientWidth, layout.clientHeight);
+        layout.client = WorkOutDrawTarget(w, false);
+        layout.generation = now;
+    }
+    return layout;
+}
+
+} // namespace
+
+bool GetDrawTarget(HWND hwnd, bool wholeWindow, DrawTarget& out) {
+    Window* w = Find(hwnd);
+    if (!w) return false;
+    if (!wholeWindow) {
+        out = ClientLayout(*w).client;
+        return true;
+    }
+    Window::Layout& layout = w->layout;
+    if (layout.wholeGeneration != S().layoutGeneration) {
+        layout.whole = WorkOutDrawTarget(*w, true);
+        layout.wholeGeneration = S().layoutGeneration;
+    }
+    out = layout.whole;
+    return true;
+}
+
+bool GetDrawTargetAnew(HWND hwnd, bool wholeWindow, DrawTarget& out) {
+    const Window* w = Find(hwnd);
+    if (!w) return false;
+    out = WorkOutDrawTarget(*w, wholeWindow);
     return true;
 }
 
@@ -51,10 +87,9 @@ void GetClientRect(HWND hwnd, RECT* rect) {
     if (!rect) return;
     *rect = RECT{0, 0, 0, 0};
     if (Window* w = user::Find(hwnd)) {
-        int width, height;
-        user::ClientSize(*w, width, height);
-        rect->right = int16_t(width);
-        rect->bottom = int16_t(height);
+        const Window::Layout& layout = user::ClientLayout(*w);
+        rect->right = int16_t(layout.clientWidth);
+        rect->bottom = int16_t(layout.clientHeight);
     }
 }
 
@@ -109,8 +144,9 @@ void MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     if (!w->isChild() && w->native) {
         backend::current().moveWindow(w->native, x, y, std::max(1, width), std::max(1, height));
         if (w->surface && w->surface->refresh()) repaint = TRUE; // new pixels to fill
-        user::UpdateCoveredSurfaces();
     }
+    user::LayoutChanged(); // the window's place and size, and its surface's
+    if (!w->isChild() && w->native) user::UpdateCoveredSurfaces();
     if (resized || repaint || w->isChild()) user::InvalidateFrame(*w);
     if (moved) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(x, y));
     if (resized && user::Find(hwnd))

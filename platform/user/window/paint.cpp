@@ -18,6 +18,7 @@ void Invalidate(Window& w, const gdi::Rect* clientRect, bool erase) {
     if (r.empty()) return;
     w.update = gdi::Union(w.update, r);
     w.updateErase = w.updateErase || erase;
+    S().paintMaybePending = true;
     for (HWND h : w.children) {
         Window* child = Find(h);
         if (!child || !child->visibleBit()) continue;
@@ -33,6 +34,7 @@ void Invalidate(Window& w, const gdi::Rect* clientRect, bool erase) {
 
 void InvalidateFrame(Window& w) {
     if (!w.isChild()) w.frameDirty = true;
+    S().paintMaybePending = true;
     Invalidate(w, nullptr, true);
 }
 
@@ -58,7 +60,10 @@ bool NextPaintMessage(HWND filter, MSG& out) {
         for (HWND h : S().topLevels)
             if (Window* w = Find(h))
                 if ((target = FindUnpainted(*w, filter))) break;
-        if (!target) return false;
+        if (!target) {
+            if (!filter) S().paintMaybePending = false;
+            return false;
+        }
         if (target->frameDirty) {
             PaintFrameIfNeeded(*target);
             continue;
@@ -73,8 +78,10 @@ bool NextPaintMessage(HWND filter, MSG& out) {
 }
 
 bool PaintPending(HWND filter) {
+    if (!S().paintMaybePending) return false;
     for (HWND h : S().topLevels)
         if (Window* w = Find(h); w && FindUnpainted(*w, filter)) return true;
+    if (!filter) S().paintMaybePending = false;
     return false;
 }
 

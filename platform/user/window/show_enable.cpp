@@ -13,6 +13,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
         if (!(w = user::Find(hwnd))) return FALSE;
         w->style |= WS_VISIBLE;
+        user::LayoutChanged();
         user::InvalidateFrame(*w);
         if (!w->isChild() && w->native) {
             user::UpdateCoveredSurfaces(); // what the window will cover is still on the screen
@@ -22,6 +23,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
         if (!(w = user::Find(hwnd))) return FALSE;
         w->style &= ~WS_VISIBLE;
+        user::LayoutChanged();
         if (w->isChild()) {
             if (Window* parent = user::Find(w->parent)) {
                 gdi::Rect r{w->x, w->y, w->x + w->width, w->y + w->height};

@@ -4,6 +4,7 @@
 #include "backend/backend.h"
 #include "gdi/geometry.h"
 #include "gdi/surface.h"
+#include "user/window/draw_target.h"
 #include "win16.h"
 
 #include <memory>
@@ -51,6 +52,17 @@ struct Window {
     bool frameDirty = false; // the non-client area needs painting
 
     bool destroying = false;
+
+    // Its client size and where its DCs draw, worked out again only after some window's
+    // place, size, style, visibility or surface changed (State::layoutGeneration): an
+    // animation asks for both every frame. Kept by geometry.cpp.
+    struct Layout {
+        uint64_t generation = 0; // of the client size and target; 0: never worked out
+        int clientWidth = 0, clientHeight = 0;
+        DrawTarget client;
+        uint64_t wholeGeneration = 0;
+        DrawTarget whole; // the window's frame included
+    } layout;
 
     bool isChild() const { return (style & WS_CHILD) != 0; }
     bool visibleBit() const { return (style & WS_VISIBLE) != 0; }

@@ -136,9 +136,11 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
     case GWL_STYLE:
         // Visibility and child-ness change through their own calls.
         w->style = (DWORD(value) & ~(WS_VISIBLE | WS_CHILD)) | (w->style & (WS_VISIBLE | WS_CHILD));
+        user::LayoutChanged(); // the frame, and so the client area, may differ
         break;
     case GWL_EXSTYLE:
         w->exStyle = DWORD(value);
+        user::LayoutChanged();
         break;
     case GWL_WNDPROC: {
         WNDPROC proc = user::ProcFromToken(value);
