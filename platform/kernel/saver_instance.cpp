@@ -23,6 +23,13 @@ bool ClaimSaverInstance(const char* consequence) {
     static InstanceLock* savers = new InstanceLock(module, desktop, kSaverLockKind);
     SetPrevInstance(savers->OtherInstanceRunning(), savers->Refused(), module,
                     savers->Description());
+    if (savers->OtherInstanceRunning() && savers->Refused()) {
+        // No lock can be taken anywhere (a full runtime folder, say), so nobody can tell
+        // whether another saver runs: a protected one locks all the same, since refusing
+        // would leave the screen open for whoever asked for the lock.
+        ReportPrevInstance("the screen is locked all the same");
+        return true;
+    }
     if (savers->OtherInstanceRunning()) {
         ReportPrevInstance(consequence);
         return false;

@@ -3,7 +3,8 @@
 # A saver runs on the display; a second `zandrin /s` under another spelling of the same
 # display ends at once with 0 and says on stderr which instance runs. With no folder for
 # the lock file (the runtime folder unusable, the fallback folder in the temporary
-# directory made in advance by another user), the X selection keeps the rule.
+# directory made in advance by another user), the X selection keeps the rule; a protected
+# saver, which cannot ask the display before it locks, locks all the same.
 #
 #   instance_lock_test.sh ZANDRIN BUILD_DIR
 set -uo pipefail
@@ -72,4 +73,21 @@ start_saver DISPLAY="$xvfb_display" XDG_RUNTIME_DIR="$xvfb_work/not-a-folder"
 [[ -z $(ls -A "$fallback") ]] || fail "the saver used a lock folder that is not its own"
 second_is_refused ":$number.0" XDG_RUNTIME_DIR="$xvfb_work/not-a-folder"
 stop_saver
+
+# No folder for the lock file and a protected saver, which takes no display of its own
+# before it locks: it cannot tell whether another runs, and locks all the same (it is not
+# refused with 0, which would leave the screen open for the locker that asked).
+printf '[ScreenSaver.Zandorine]\nClearScreen=1\nPWProtected=1\n[ScreenSaver]\nPassword=A46XgiM6\n' \
+    >"$windir/control.ini"
+DISPLAY=$xvfb_display XDG_RUNTIME_DIR=$xvfb_work/not-a-folder "$zandrin" /s >"$xvfb_work/locked.log" 2>&1 &
+program_pid=$!
+held() { [[ $(DISPLAY=$xvfb_display "$build/tests/x_rival" grabs) == "keyboard AlreadyGrabbed pointer AlreadyGrabbed" ]]; }
+until_true 10 held || fail "a protected saver without a lock folder did not lock: $(cat "$xvfb_work/locked.log")"
+grep -q "the screen is locked all the same" "$xvfb_work/locked.log" ||
+    fail "a protected saver without a lock folder did not say why it cannot tell: $(cat "$xvfb_work/locked.log")"
+children=$(pgrep -P "$program_pid")
+# shellcheck disable=SC2086 # one pid per word
+kill -9 "$program_pid" $children 2>/dev/null
+wait "$program_pid" 2>/dev/null
+program_pid=
 echo "ok: one saver per display, under every spelling and without a lock folder"
