@@ -45,9 +45,11 @@ saver_up() {
         [[ $(guard_windows) == 0 ]] && locked
 }
 
-# The number of windows of the guard's own that are mapped (its covers).
+# The number of windows of the guard's own that are mapped (its covers; they carry no
+# process id, so they are told by what they are: an override-redirect child of the root
+# over the whole screen, where the saver's windows stand in the composite overlay).
 guard_windows() {
-    x xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | wc -l
+    x "$build/tests/x_rival" guard-covers 2>/dev/null
 }
 
 # start_lock LOGNAME: `zandrin /s` with protection on, until the saver holds the screen.

@@ -26,6 +26,7 @@
 //                              child of the root over the whole screen), then destroy,
 //                              unmap, moveresize, reparent (into a small window, held 1 s) or
 //                              kill (XKillClient: its connection) it; "done", or "none"
+//   x_rival guard-covers       the number of the guard's covers on the screen
 //   x_rival corner MS          map an override-redirect window of 100 x 100 into the lower
 //                              right corner of the screen, say "mapped", keep it MS ms
 //   x_rival fake-screen-size W H
@@ -543,21 +544,21 @@ int DesktopPixels(Display* display, const std::string& rgb) {
     return 0;
 }
 
-// The guard's cover: a viewable override-redirect window of the root's own over the whole
+// The guard's covers: viewable override-redirect windows of the root's own over the whole
 // screen (the saver's windows stand in the composite overlay).
-::Window GuardCover(Display* display) {
+std::vector<::Window> GuardCovers(Display* display) {
     const ::Window root = DefaultRootWindow(display);
     ::Window rootOf = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(display, root, &rootOf, &parent, &children, &count)) return 0;
-    ::Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
+    if (!XQueryTree(display, root, &rootOf, &parent, &children, &count)) return {};
+    std::vector<::Window> found;
+    for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes a;
         if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
             a.override_redirect && a.c_class == InputOutput && a.x <= 0 && a.y <= 0 &&
             a.width >= DisplayWidth(display, DefaultScreen(display)) &&
             a.height >= DisplayHeight(display, DefaultScreen(display)))
-            found = children[i];
+            found.push_back(children[i]);
     }
     if (children) XFree(children);
     return found;
@@ -566,8 +567,12 @@ int DesktopPixels(Display* display, const std::string& rgb) {
 int AttackGuardCover(Display* display, const std::string& action, int ms) {
     const auto start = Clock::now();
     ::Window cover = 0;
-    while (!(cover = GuardCover(display)) && ElapsedMs(start) < ms)
+    for (;;) {
+        const std::vector<::Window> covers = GuardCovers(display);
+        if (!covers.empty()) cover = covers.front();
+        if (cover || ElapsedMs(start) >= ms) break;
         SleepMs(2);
+    }
     if (!cover) {
         std::printf("none\n");
         return 1;
@@ -657,6 +662,10 @@ int main(int argc, char** argv) {
         result = AttackGuardCover(display, argc > 2 ? argv[2] : "",
                                   argc > 3 ? std::atoi(argv[3]) : 1000);
     if (command == "corner") result = Corner(display, ms);
+    if (command == "guard-covers") {
+        std::printf("%zu\n", GuardCovers(display).size());
+        result = 0;
+    }
     if (command == "fake-screen-size")
         result = FakeScreenSize(display, ms, argc > 3 ? std::atoi(argv[3]) : 0);
     if (command == "geometry")
