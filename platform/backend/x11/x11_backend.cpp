@@ -256,9 +256,8 @@ class X11Backend final : public Backend {
     NativeWindowId nextId_ = 1;
     NativeWindowId focused_ = 0;
     std::deque<Event> pending_;
-    // Both sides of the connection: the drawing's requests go out through XCB.
+    // Every writer of the connection; the drawing's requests go into its queue.
     sdl::X11Output output_;
-    bool drawingPending_ = false;   // lines or fills drawn since the last wait
     bool desktopCopiesDue_ = false; // a window waits for its first line to copy the desktop
     // The one wait: the X connection and whatever else the backend watches.
     sdl::WaitSet waits_;
@@ -729,7 +728,7 @@ bool X11Backend::replaceSaverWindow() {
     native->bypassing = false;
     makeInputContext(*native);
     if (native->drawing) {
-        native->drawing = std::make_unique<sdl::X11Drawing>(display_, xwindow);
+        native->drawing = std::make_unique<sdl::X11Drawing>(output_.queue(), xwindow);
         if (native->cleared)
             XSetWindowBackground(display_, xwindow, BlackPixel(display_, DefaultScreen(display_)));
     }
@@ -913,9 +912,7 @@ bool X11Backend::serverLines(NativeWindowId id, const LineSegment* lines, size_t
     NativeWindow* native = drawable(id);
     if (!native) return false;
     copyDesktop(*native);
-    if (!native->drawing->lines(lines, count, clip, rgb)) return false;
-    drawingPending_ = true;
-    return true;
+    return native->drawing->lines(lines, count, clip, rgb);
 }
 
 bool X11Backend::serverFill(NativeWindowId id, const PixelRect& rect, uint32_t rgb) {
@@ -927,7 +924,6 @@ bool X11Backend::serverFill(NativeWindowId id, const PixelRect& rect, uint32_t r
         native->desktop.reset();
         if (rgb == 0) clearedAllOver(*native);
     }
-    drawingPending_ = true;
     return true;
 }
 
@@ -960,7 +956,7 @@ void X11Backend::restoreDesktop(const XEvent& event) {
 
 void X11Backend::drawOnServer(NativeWindow& native) {
     if (!sdl::X11Drawing::DirectColour(display_, native.xwindow)) return;
-    native.drawing = std::make_unique<sdl::X11Drawing>(display_, native.xwindow);
+    native.drawing = std::make_unique<sdl::X11Drawing>(output_.queue(), native.xwindow);
 }
 
 bool X11Backend::readBack(NativeWindowId id) {
@@ -989,8 +985,7 @@ void X11Backend::flushDrawing() {
             desktopCopiesDue_ = desktopCopiesDue_ || native.copyDesktop;
         }
     }
-    output_.send(drawingPending_);
-    drawingPending_ = false;
+    output_.send();
 }
 
 // The keyboard, looked at once the first key comes rather than before the first picture:

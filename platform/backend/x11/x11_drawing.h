@@ -8,15 +8,14 @@
 // contexts of the last few colours are kept; one of a colour gone out of use is given the
 // next new colour.
 //
-// The requests go out through the XCB side of Xlib's connection: each is a few stores
-// into XCB's output queue, with none of Xlib's display lock and request buffer around
-// it, and the queue is written once, when the program waits (the backend's flush). The
-// two sides hand the socket to each other with what they hold written first, so these
-// requests and Xlib's (the pictures put, the desktop copy) reach the server in the order
-// they were made, and the errors of these come to Xlib's error handler as its own do.
+// The requests are put together in the connection's request queue (X11RequestQueue), a
+// few stores each, with none of Xlib's display lock and request buffer around them, and
+// written once, when the program waits; they reach the server in their order among
+// Xlib's (the pictures put, the desktop copy), and their errors reach Xlib's handler.
 #pragma once
 
 #include "backend/backend.h"
+#include "backend/x11/x11_request_queue.h"
 
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
@@ -29,7 +28,7 @@ namespace backend::sdl {
 
 class X11Drawing {
   public:
-    X11Drawing(Display* display, ::Window window);
+    X11Drawing(X11RequestQueue& queue, ::Window window);
     ~X11Drawing();
     X11Drawing(const X11Drawing&) = delete;
     X11Drawing& operator=(const X11Drawing&) = delete;
@@ -39,8 +38,9 @@ class X11Drawing {
 
     // One request for all the lines (16-bit coordinates by their type), more only where
     // they do not fit the largest request the server takes.
+    // False when they cannot be drawn (beyond the protocol's 16 bits, a broken connection).
     bool lines(const LineSegment* lines, size_t count, const PixelRect& clip, uint32_t rgb);
-    // False when the rectangle does not fit the protocol's 16 bits.
+    // False as for lines.
     bool fill(const PixelRect& rect, uint32_t rgb);
 
   private:
@@ -53,11 +53,11 @@ class X11Drawing {
     };
     static constexpr size_t kPens = 6;
 
-    Pen& pen(uint32_t rgb);
-    void clipTo(Pen& pen, const PixelRect& clip);
-    void unclip(Pen& pen);
+    Pen* pen(uint32_t rgb);
+    bool clipTo(Pen& pen, const PixelRect& clip);
+    bool unclip(Pen& pen);
 
-    xcb_connection_t* connection_;
+    X11RequestQueue& queue_;
     xcb_window_t window_;
     size_t maxSegments_; // the most segments one request may carry
     std::array<Pen, kPens> pens_{};

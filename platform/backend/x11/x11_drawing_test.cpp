@@ -1,6 +1,7 @@
-// The drawing's requests go out on XCB's side of the connection; their errors must still
-// reach the error handling that the rest of the backend relies on (a trap around requests
-// that may fail, the process's lenient handler), as the errors of Xlib's own requests do.
+// The drawing's requests are put together by the program and written beside Xlib's; their
+// errors must still reach the error handling that the rest of the backend relies on (a
+// trap around requests that may fail, the process's lenient handler), as the errors of
+// Xlib's own requests do.
 // Google Test comes first: Xlib's macros (None, Bool) break its headers.
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ TEST(XvfbDrawing, ErrorsOfItsRequestsReachTheErrorTrap) {
     if (!XvfbTestWanted()) GTEST_SKIP() << "needs an X server of its own";
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
+    auto queue = std::make_unique<X11RequestQueue>(display);
     const LineSegment lines[] = {{0, 0, 50, 40}, {50, 40, 10, 90}};
     const PixelRect clip{0, 0, 100, 100};
     struct Case {
@@ -39,7 +41,7 @@ TEST(XvfbDrawing, ErrorsOfItsRequestsReachTheErrorTrap) {
         SCOPED_TRACE(c.what);
         const ::Window window =
             XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0, 0, 0);
-        auto drawing = std::make_unique<X11Drawing>(display, window);
+        auto drawing = std::make_unique<X11Drawing>(*queue, window);
         {
             X11ErrorTrap trap(display);
             EXPECT_TRUE(white(*drawing));
@@ -53,6 +55,7 @@ TEST(XvfbDrawing, ErrorsOfItsRequestsReachTheErrorTrap) {
             drawing.reset(); // a context made for the gone window is not there to free
         }
     }
+    queue.reset();
     XCloseDisplay(display);
 }
 

@@ -9,15 +9,14 @@
 namespace backend::sdl {
 
 X11Output::X11Output(Display* display)
-    : display_(display), connection_(XGetXCBConnection(display)),
+    : display_(display), connection_(XGetXCBConnection(display)), queue_(display),
       seen_(xcb_total_read(connection_)) {}
 
-void X11Output::send(bool queued) {
-    // When Xlib holds requests, they were made after XCB's queue was written: XCB has
-    // Xlib write them as it takes the socket back, then writes its own queue, if any.
-    // Unlike Xlib's flush, XCB's does not go on to read the socket, which on nearly
-    // every tick would find nothing.
-    if (queued || display_->bufptr != display_->buffer) xcb_flush(connection_);
+void X11Output::send() {
+    if (queue_.send()) return;
+    // Unlike Xlib's flush, XCB's does not go on to read the socket, which on nearly every
+    // tick would find nothing.
+    if (display_->bufptr != display_->buffer) xcb_flush(connection_);
 }
 
 int X11Output::takeEvents() {
