@@ -183,7 +183,14 @@ void Guard::SaverEnded() {
 
 void Guard::ReadLink() {
     char messages[16];
-    const ssize_t got = recv(saver_.link, messages, sizeof messages, MSG_DONTWAIT);
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
+    iovec bytes{messages, sizeof messages};
+    msghdr message{};
+    message.msg_iov = &bytes;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t got = recvmsg(saver_.link, &message, MSG_DONTWAIT);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (got <= 0) {
         if (unlocked_) {
@@ -194,6 +201,14 @@ void Guard::ReadLink() {
         }
         return;
     }
+    // Only the saver speaks for itself: what another process writes into the saver's end
+    // (an unlock report above all) is dropped. The kernel never joins the bytes of two
+    // senders in one read.
+    const cmsghdr* header = CMSG_FIRSTHDR(&message);
+    ucred sender{};
+    if (header && header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_CREDENTIALS)
+        std::memcpy(&sender, CMSG_DATA(header), sizeof sender);
+    if (sender.pid != saver_.pid) return;
     partial_.append(messages, static_cast<size_t>(got));
     size_t used = 0;
     while (used < partial_.size()) {

@@ -6,7 +6,12 @@
 #include "guard/lock_start.h"
 #include "kernel/startup.h"
 
+#include <sys/prctl.h>
+
 int main(int argc, char** argv) {
+    // Before anything of the lock is read (its settings, its link to the guard): no other
+    // process of the user may attach to this one or take its descriptors from then on.
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     const kernel::InstanceRole role = guard::StartLock(argc, argv, guard::RunningProgram());
     backend::DisplayTarget target;
     target.saverRun = backend::IsSaverRun(argc, argv);

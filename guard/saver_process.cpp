@@ -59,8 +59,13 @@ SaverProcess StartSaver(int program, const std::string& argv0, const std::string
         close(pipe[1]);
         return saver;
     }
+    // Each message the guard reads comes with its sender's process, told by the kernel: a
+    // process that got hold of the saver's end (it can in the moment after the saver's
+    // exec) cannot speak for the saver.
+    const int on = 1;
+    const bool told = setsockopt(link[0], SOL_SOCKET, SO_PASSCRED, &on, sizeof on) == 0;
     // A snapshot is far smaller than a pipe holds: written whole before the saver runs.
-    const bool written = WriteAll(pipe[1], snapshot);
+    const bool written = told && WriteAll(pipe[1], snapshot);
     close(pipe[1]);
     const pid_t pid = written ? fork() : -1;
     if (pid == 0) BecomeSaver(program, pipe[0], link[1], argv0.c_str(), word.c_str());

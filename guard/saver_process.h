@@ -9,7 +9,7 @@ namespace guard {
 
 struct SaverProcess {
     pid_t pid = -1;
-    int link = -1; // the guard's end of the link socket
+    int link = -1; // the guard's end of the link socket, told the sender of each message
 };
 
 // Starts the program open at `program` (a descriptor, so that the file that runs is the

@@ -3,10 +3,11 @@
 # when the saver ends without the right password (killed by any signal, ended by its X
 # connection's loss, told to end) the guard covers every X screen and holds both grabs
 # again at once, then starts the saver anew: from 200 ms after each attack on, no pixel of
-# the desktop shows on either screen and another client cannot grab the keyboard. SIGTERM,
-# SIGINT and SIGHUP do not end the guard; settings written into the file while locked do
-# not unlock; a second saver is refused; the right password ends everything with 0 and
-# leaves no process or window behind.
+# the desktop shows on either screen and another client cannot grab the keyboard. An unlock
+# report that another process writes into the saver's link to the guard is not believed.
+# SIGTERM, SIGINT and SIGHUP do not end the guard; settings written into the file while
+# locked do not unlock; a second saver is refused; the right password ends everything
+# with 0 and leaves no process or window behind.
 #
 #   guard_attack_test.sh ZANDRIN BUILD_DIR
 #
@@ -43,6 +44,19 @@ for signal in KILL SEGV ABRT HUP TERM INT; do
     until_true 20 saver_up || fail "no saver came back after kill -$signal"
     [[ $(saver_pid) != "$saver" ]] || fail "kill -$signal: the same saver runs on"
 done
+
+# --- Another process that takes the saver's end of its link to the guard (root can at any
+# time; a process of the same user in the moment after a saver's start) cannot speak for it:
+# its unlock report ends nothing.
+saver=$(saver_pid)
+said=$("$build/tests/link_forger" "$saver")
+if [[ $said == sent ]]; then
+    attack_signal "kill -9 after a forged unlock report" 9 "$saver"
+    running || fail "a forged unlock report and a kill ended the lock"
+    until_true 20 saver_up || fail "no saver came back after a forged unlock report"
+else
+    echo "the saver's link cannot be taken here ($said): no forged unlock report tried"
+fi
 
 # --- The saver loses its X connection (ends with 1).
 saver=$(saver_pid)
