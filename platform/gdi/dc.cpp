@@ -33,27 +33,49 @@ bool Holds(const DcState& s, HGDIOBJ object) {
 // and clip, whichever DC it came from.
 uint64_t lastLineKey = 0;
 
+// Inlined where a pen is selected: a tick selects a few.
+[[gnu::always_inline]] inline void Learn(DcState& s, const Object* pen) {
+    s.penDraws = pen && pen->style != PS_NULL;
+    s.penKnown = pen && !pen->byPalette;
+    s.penRgb = !s.penDraws ? 0 : s.penKnown ? pen->rgb : PaletteColour(pen->colour, s.palette);
+}
+
+[[gnu::always_inline]] inline void Rename(DeviceContext& dc) {
+    DcState& s = dc.state;
+    s.lineKey = dc.surface && s.penKnown && s.penDraws ? ++lastLineKey : NoLineKey;
+}
+
 } // namespace
 
 LastDC lastDC;
 
 HDC CreateDeviceContext(HWND hwnd, Surface* surface, int originX, int originY, const Rect& clip) {
-    DeviceContext dc;
-    dc.hwnd = hwnd;
-    dc.surface = surface;
-    dc.originX = originX;
-    dc.originY = originY;
-    dc.state.clip = clip;
-    dc.state.pen = Stock(BLACK_PEN);
-    dc.state.brush = Stock(WHITE_BRUSH);
-    dc.state.font = Stock(SYSTEM_FONT);
-    dc.state.palette = Stock(DEFAULT_PALETTE);
-    dc.state.penKnown = true; // the black pen
-    dc.state.penDraws = true;
-    dc.state.penRgb = 0;
-    RenameLines(dc);
     lastDC = LastDC{};
-    return DCs().add(std::move(dc));
+    DeviceContext* made = nullptr;
+    const HDC handle = DCs().make([&](DeviceContext& dc) {
+        dc.hwnd = hwnd;
+        dc.surface = surface;
+        dc.originX = originX;
+        dc.originY = originY;
+        DcState& s = dc.state;
+        s.clip = clip;
+        s.offsetX = originX;
+        s.offsetY = originY;
+        SetCurrent(s, 0, 0);
+        // Stock objects only, which are not counted.
+        s.pen = Stock(BLACK_PEN);
+        s.brush = Stock(WHITE_BRUSH);
+        s.font = Stock(SYSTEM_FONT);
+        s.palette = Stock(DEFAULT_PALETTE);
+        s.penKnown = true; // the black pen
+        s.penDraws = true;
+        s.penRgb = 0;
+        Rename(dc);
+        made = &dc;
+    });
+    // The program draws on it next. (Making it may have moved the others: none is kept.)
+    if (handle) lastDC = LastDC{handle, made};
+    return handle;
 }
 
 int DeleteDeviceContext(HDC handle) {
@@ -66,14 +88,11 @@ int DeleteDeviceContext(HDC handle) {
 }
 
 void LearnPen(DcState& s, const Object* pen) {
-    s.penDraws = pen && pen->style != PS_NULL;
-    s.penRgb = s.penDraws ? DeviceColour(pen->colour, s.palette) : 0;
-    s.penKnown = pen && (pen->colour >> 24) != 1;
+    Learn(s, pen);
 }
 
 void RenameLines(DeviceContext& dc) {
-    DcState& s = dc.state;
-    s.lineKey = dc.surface && s.penKnown && s.penDraws ? ++lastLineKey : NoLineKey;
+    Rename(dc);
 }
 
 bool IsSelected(HGDIOBJ object) {
@@ -120,24 +139,33 @@ using gdi::DeviceContext;
 using gdi::Kind;
 using gdi::Object;
 
-// A DC does not count the objects it holds: deleting an object asks the live DCs instead
-// (gdi::IsSelected), which is rare, while a tick selects a handful of pens.
-HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
-    DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc) return 0;
-    gdi::DcState& s = dc->state;
-    // What a DC holds is alive and of one kind per slot, so an object that is selected
-    // already is its own previous one: nothing changes.
-    if (object && (object == s.pen || object == s.brush || object == s.font)) return object;
-    const Object* o = gdi::Find(object);
-    if (!o) return 0;
-    switch (o->kind) {
-    case Kind::Pen: {
-        HGDIOBJ previous = std::exchange(s.pen, object);
-        gdi::LearnPen(s, o);
-        gdi::RenameLines(*dc);
-        return previous;
-    }
+namespace gdi {
+namespace {
+
+// What a DC holds is alive and of one kind per slot, so an object that is selected already
+// is its own previous one: nothing changes.
+inline bool SelectedAlready(const DcState& s, HGDIOBJ object) {
+    return object && (object == s.pen || object == s.brush || object == s.font);
+}
+
+// A pen for the DC: its colour learnt at once, for the lines that follow.
+inline HGDIOBJ SelectPen(DeviceContext& dc, HGDIOBJ pen, const Object& o) {
+    DcState& s = dc.state;
+    HGDIOBJ previous = std::exchange(s.pen, pen);
+    const uint64_t key = s.lineKey;
+    const uint32_t rgb = s.penRgb;
+    Learn(s, &o);
+    // The key names a colour, not a pen: another pen of the same colour keeps it, and its
+    // lines join the run of the one before.
+    if (key == NoLineKey || s.penRgb != rgb || !s.penKnown || !s.penDraws) Rename(dc);
+    return previous;
+}
+
+inline HGDIOBJ Select(DeviceContext& dc, HGDIOBJ object, const Object& o) {
+    DcState& s = dc.state;
+    switch (o.kind) {
+    case Kind::Pen:
+        return SelectPen(dc, object, o);
     case Kind::Brush:
         return std::exchange(s.brush, object);
     case Kind::Font:
@@ -145,6 +173,31 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     default:
         return 0; // palettes go through SelectPalette
     }
+}
+
+// Any DC, any object.
+[[gnu::noinline]] HGDIOBJ SelectFound(HDC handle, HGDIOBJ object) {
+    DeviceContext* dc = FindDC(handle);
+    if (!dc) return 0;
+    if (SelectedAlready(dc->state, object)) return object;
+    const Object* o = Find(object);
+    return o ? Select(*dc, object, *o) : 0;
+}
+
+} // namespace
+} // namespace gdi
+
+// A DC does not count the objects it holds: deleting an object asks the live DCs instead
+// (gdi::IsSelected), which is rare, while a tick selects a handful of pens. On the DC at
+// hand, with a pen of an RGB colour, nothing is called.
+HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
+    DeviceContext* dc = handle == gdi::lastDC.handle ? gdi::lastDC.dc : nullptr;
+    if (!dc || !gdi::objectTable) return gdi::SelectFound(handle, object);
+    if (gdi::SelectedAlready(dc->state, object)) return object;
+    const Object* o = gdi::objectTable->objects.get(object);
+    if (!o) return 0;
+    if (o->byPalette) return gdi::SelectFound(handle, object);
+    return gdi::Select(*dc, object, *o);
 }
 
 // A pen whose colour the DC keeps has an RGB colour, which no palette changes; a pen of
@@ -195,7 +248,16 @@ BOOL RestoreDC(HDC handle, int saved) {
 }
 
 DWORD SetViewportOrg(HDC handle, int x, int y) {
-    return gdi::ExchangePoint(handle, &gdi::DcState::viewportX, &gdi::DcState::viewportY, x, y);
+    DeviceContext* dc = gdi::FindDC(handle);
+    if (!dc) return 0;
+    gdi::DcState& s = dc->state;
+    const DWORD previous = MAKELONG(s.viewportX, s.viewportY);
+    s.viewportX = x;
+    s.viewportY = y;
+    s.offsetX = int64_t(dc->originX) + x;
+    s.offsetY = int64_t(dc->originY) + y;
+    gdi::SetCurrent(s, s.currentX, s.currentY); // the same point lies elsewhere on the device
+    return previous;
 }
 
 int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {

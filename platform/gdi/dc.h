@@ -27,8 +27,13 @@ struct DcState {
     COLORREF backColour = RGB(255, 255, 255);
     int backMode = OPAQUE;
     int viewportX = 0, viewportY = 0; // SetViewportOrg, in device pixels from the origin
+    int64_t offsetX = 0, offsetY = 0; // the device position of logical (0, 0): origin + viewport
     Rect clip;                        // device pixels
     int currentX = 0, currentY = 0;   // logical
+    // The current point on the device as a line to a display server starts there: 16-bit x
+    // in the low half, y in the high one, while `currentFits` (see SetCurrent).
+    uint32_t currentDevice = 0;
+    bool currentFits = false;
     // What lines need of the selected pen, learnt when it is selected: a trail draws a few
     // lines in each pen. A colour named by palette index is not kept (penKnown false), as
     // the palette and its entries may change; it is looked up for each line.
@@ -51,25 +56,35 @@ struct DeviceContext {
 
     // Device coordinates of a logical point, kept far from overflowing when the program
     // passes huge values (drawing clips them away anyway).
-    int deviceX(int x) const { return Clamp(int64_t(originX) + state.viewportX + x); }
-    int deviceY(int y) const { return Clamp(int64_t(originY) + state.viewportY + y); }
+    int deviceX(int x) const { return Clamp(state.offsetX + x); }
+    int deviceY(int y) const { return Clamp(state.offsetY + y); }
     static int Clamp(int64_t v) {
         return int(std::clamp<int64_t>(v, -(int64_t(1) << 29), int64_t(1) << 29));
     }
 };
 
-// The DC of a handle, or null. The last one found is kept at hand: a program draws many
-// lines on one DC between getting and releasing it. Any DC made or ended forgets it, as the
-// table's storage may move.
+// The DC of a handle, or null. The last one found or made is kept at hand: a program draws
+// many lines on one DC between getting and releasing it. Ending a DC forgets it, and making
+// one keeps only the new one, as the table's storage may move.
 DeviceContext* FindStoredDC(HDC dc);
 struct LastDC {
     HDC handle = 0;
     DeviceContext* dc = nullptr;
 };
 extern LastDC lastDC;
+// (Handle 0 finds null either way: lastDC is all zero while it holds no DC.)
 inline DeviceContext* FindDC(HDC dc) {
-    if (dc && dc == lastDC.handle) return lastDC.dc;
+    if (dc == lastDC.handle) return lastDC.dc;
     return FindStoredDC(dc);
+}
+
+// Moves the current point to logical (x, y), with its device position for lines.
+inline void SetCurrent(DcState& s, int x, int y) {
+    s.currentX = x;
+    s.currentY = y;
+    const int64_t dx = s.offsetX + x, dy = s.offsetY + y;
+    s.currentFits = FitsServer(dx) && FitsServer(dy);
+    s.currentDevice = PackDevice(dx, dy);
 }
 
 // Sets one field of a DC's drawing state and gives the value it had, as the Set... calls
@@ -78,16 +93,6 @@ template <typename T> T ExchangeState(HDC handle, T DcState::*field, T value) {
     DeviceContext* dc = FindDC(handle);
     if (!dc) return T{};
     return std::exchange(dc->state.*field, value);
-}
-// The same for a point of the state, the old one packed as x in the low word and y in
-// the high word.
-inline DWORD ExchangePoint(HDC handle, int DcState::*x, int DcState::*y, int newX, int newY) {
-    DeviceContext* dc = FindDC(handle);
-    if (!dc) return 0;
-    DWORD previous = MAKELONG(dc->state.*x, dc->state.*y);
-    dc->state.*x = newX;
-    dc->state.*y = newY;
-    return previous;
 }
 // What lines need of a pen (null: none), for the state's palette.
 void LearnPen(DcState& s, const Object* pen);

@@ -44,8 +44,7 @@ void FillLogical(DeviceContext& dc, int left, int top, int right, int bottom, ui
 [[gnu::always_inline]] inline void Line(DeviceContext& dc, int x0, int y0, int x1, int y1,
                                         uint32_t rgb, uint64_t key) {
     if (!dc.surface) return;
-    const int64_t ox = int64_t(dc.originX) + dc.state.viewportX,
-                  oy = int64_t(dc.originY) + dc.state.viewportY;
+    const int64_t ox = dc.state.offsetX, oy = dc.state.offsetY;
     Driver& driver = dc.surface->driver();
     LineSink& sink = driver.sink;
     if (!sink.join(ox + x0, oy + y0, ox + x1, oy + y1, dc.state.clip, rgb)) {
@@ -56,22 +55,34 @@ void FillLogical(DeviceContext& dc, int left, int top, int right, int bottom, ui
     if (key != NoLineKey) sink.key = key;
 }
 
-// The common line: the DC's pen in its clip, where the surface's sink holds the DC's line
-// key already. Nothing is compared but the key and the ends.
-[[gnu::always_inline]] inline bool JoinsByKey(DeviceContext& dc, int x0, int y0, int x1, int y1) {
-    if (!dc.surface) return false;
+// The common line: the DC's pen in its clip from a current point that fits, where the
+// surface's sink holds the DC's line key already. Nothing is compared but the key and the
+// end, and the line goes in as its two packed ends.
+[[gnu::always_inline]] inline bool JoinsByKey(DeviceContext& dc, int x, int y) {
+    DcState& s = dc.state;
+    if (!dc.surface || !s.currentFits) return false;
     LineSink& sink = dc.surface->driver().sink;
-    if (sink.key != dc.state.lineKey) return false;
-    const int64_t ox = int64_t(dc.originX) + dc.state.viewportX,
-                  oy = int64_t(dc.originY) + dc.state.viewportY;
-    return sink.append(ox + x0, oy + y0, ox + x1, oy + y1);
+    if (sink.key != s.lineKey) return false;
+    const int64_t dx = s.offsetX + x, dy = s.offsetY + y;
+    if (!FitsServer(dx) || !FitsServer(dy)) return false;
+    const uint32_t to = PackDevice(dx, dy);
+    if (!sink.appendPacked(s.currentDevice, to)) return false;
+    s.currentX = x;
+    s.currentY = y;
+    s.currentDevice = to;
+    return true;
 }
 
-// Every other line in the pen: the first of a run, another DC's, a palette colour, a null
-// pen, a full run.
-[[gnu::noinline]] void PenLine(DeviceContext& dc, int x0, int y0, int x1, int y1) {
+// Every other line: the first of a run, another DC's, a palette colour, a null pen, a full
+// run, a current point beyond the server's coordinates, a DC not at hand, no DC.
+[[gnu::noinline]] BOOL LineToElsewhere(HDC handle, int x, int y) {
+    DeviceContext* dc = FindDC(handle);
+    if (!dc) return FALSE;
+    DcState& s = dc->state;
     uint32_t rgb;
-    if (PenColour(dc, rgb)) Line(dc, x0, y0, x1, y1, rgb, dc.state.lineKey);
+    if (PenColour(*dc, rgb)) Line(*dc, s.currentX, s.currentY, x, y, rgb, s.lineKey);
+    SetCurrent(s, x, y);
+    return TRUE;
 }
 
 } // namespace
@@ -88,19 +99,31 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
     return 1;
 }
 
+namespace gdi {
+namespace {
+inline DWORD MoveCurrent(DeviceContext* dc, int x, int y) {
+    if (!dc) return 0;
+    const DWORD previous = MAKELONG(dc->state.currentX, dc->state.currentY);
+    SetCurrent(dc->state, x, y);
+    return previous;
+}
+[[gnu::noinline]] DWORD MoveToFound(HDC handle, int x, int y) {
+    return MoveCurrent(FindStoredDC(handle), x, y);
+}
+} // namespace
+} // namespace gdi
+
+// MoveTo and LineTo call nothing on the DC at hand (the one drawn on last) and the common
+// line: an outline is a MoveTo and a few LineTo calls.
 DWORD MoveTo(HDC handle, int x, int y) {
-    return gdi::ExchangePoint(handle, &gdi::DcState::currentX, &gdi::DcState::currentY, x, y);
+    if (handle != gdi::lastDC.handle) return gdi::MoveToFound(handle, x, y);
+    return gdi::MoveCurrent(gdi::lastDC.dc, x, y);
 }
 
 BOOL LineTo(HDC handle, int x, int y) {
-    DeviceContext* dc = gdi::FindDC(handle);
-    if (!dc) return FALSE;
-    gdi::DcState& s = dc->state;
-    if (!gdi::JoinsByKey(*dc, s.currentX, s.currentY, x, y))
-        gdi::PenLine(*dc, s.currentX, s.currentY, x, y);
-    s.currentX = x;
-    s.currentY = y;
-    return TRUE;
+    if (handle == gdi::lastDC.handle && gdi::lastDC.dc && gdi::JoinsByKey(*gdi::lastDC.dc, x, y))
+        return TRUE;
+    return gdi::LineToElsewhere(handle, x, y);
 }
 
 BOOL Polyline(HDC handle, const POINT* points, int count) {

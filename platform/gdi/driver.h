@@ -10,6 +10,7 @@
 #include "backend/backend.h"
 #include "gdi/geometry.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -42,6 +43,15 @@ struct LineSink {
         line.y1 = int16_t(y1);
         return true;
     }
+    // The same for a line whose ends fit already, packed as 16-bit x in the low half and y
+    // in the high one.
+    bool appendPacked(uint32_t from, uint32_t to) {
+        static_assert(sizeof(backend::LineSegment) == 8 &&
+                      std::endian::native == std::endian::little);
+        if (next == end) return false;
+        *next++ = std::bit_cast<backend::LineSegment>(from | uint64_t(to) << 32);
+        return true;
+    }
     // False when the line does not join the run: it goes to the driver's line().
     bool join(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Rect& lineClip,
               uint32_t lineRgb) {
@@ -55,8 +65,7 @@ struct LineSink {
         std::memcpy(b, &other, sizeof b);
         return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0;
     }
-    // Display servers take 16-bit coordinates.
-    static bool Fits(int64_t v) { return uint64_t(v + 32767) <= 2 * 32767; }
+    static bool Fits(int64_t v) { return FitsServer(v); }
 };
 
 class Driver {

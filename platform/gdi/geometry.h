@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 
 namespace gdi {
 
@@ -26,6 +27,15 @@ inline Rect Union(const Rect& a, const Rect& b) {
     if (b.empty()) return a;
     return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                 std::max(a.bottom, b.bottom)};
+}
+
+// Display servers take 16-bit coordinates.
+inline bool FitsServer(int64_t v) {
+    return uint64_t(v + 32767) <= 2 * 32767;
+}
+// A point that fits, as a line segment holds it: x in the low 16 bits, y in the high ones.
+inline uint32_t PackDevice(int64_t x, int64_t y) {
+    return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16;
 }
 
 } // namespace gdi

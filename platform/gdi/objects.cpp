@@ -20,6 +20,7 @@ ObjectTable::ObjectTable() {
     };
     auto pen = [&](int index, COLORREF colour, int style = PS_SOLID) {
         coloured(Kind::Pen, index, colour, style);
+        LearnColour(*objects.get(stock[index]));
     };
     brush(WHITE_BRUSH, RGB(255, 255, 255));
     brush(LTGRAY_BRUSH, RGB(192, 192, 192));
@@ -49,6 +50,11 @@ ObjectTable::ObjectTable() {
     stock[DEFAULT_PALETTE] = objects.add(palette);
     // Stock objects are not counted as live objects of the program.
     assert(objects.live() == size_t(StockObjects) && stock[DEFAULT_PALETTE] == LastStockHandle);
+}
+
+void LearnColour(Object& pen) {
+    pen.byPalette = (pen.colour >> 24) == 1;
+    pen.rgb = pen.byPalette ? 0 : DeviceColour(pen.colour, 0);
 }
 
 ObjectTable& MakeObjects() {
@@ -97,6 +103,7 @@ HPEN CreatePen(int style, int width, COLORREF colour) {
     o.kind = Kind::Pen;
     o.style = style;
     o.colour = colour;
+    gdi::LearnColour(o);
     return gdi::Add(std::move(o));
 }
 

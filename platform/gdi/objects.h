@@ -24,6 +24,10 @@ struct Object {
     bool stock = false;
     int style = 0;       // pen: PS_SOLID or PS_NULL; brush: 1 = hollow
     COLORREF colour = 0; // pen and brush
+    // A pen's device colour, worked out when it is made, unless `colour` names a palette
+    // entry (which may change).
+    bool byPalette = false;
+    uint32_t rgb = 0;
     // Font: the face that renders it.
     std::shared_ptr<const FontFace> face;
     // Palette entries.
@@ -81,6 +85,9 @@ inline uint32_t DeviceColour(COLORREF colour, HPALETTE palette) {
     if ((colour >> 24) == 1) return PaletteColour(colour, palette);
     return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
+
+// Sets a pen's byPalette and rgb from its colour.
+void LearnColour(Object& pen);
 
 // Live objects per kind, for leak checks.
 size_t LiveObjects(Kind kind);

@@ -84,6 +84,11 @@ template <class T> class HandleTable {
 
     // A new handle holding `value`, or 0 when the table is full.
     uint16_t add(T value) {
+        return make([&](T& slot) { slot = std::move(value); });
+    }
+    // A new handle whose value `fill(T&)` sets up in place, from a value-initialised T; 0
+    // (and no call) when the table is full. For values that cost to make and move.
+    template <class F> uint16_t make(F&& fill) {
         uint32_t index;
         if (freeCount_ > 0) {
             index = free_[freeHead_];
@@ -99,7 +104,7 @@ template <class T> class HandleTable {
         }
         Slot& slot = slots_[index];
         slot.used = true;
-        slot.value = std::move(value);
+        fill(slot.value); // a slot's value is T{} while it is free (see remove)
         ++live_;
         return uint16_t(first_ + index);
     }

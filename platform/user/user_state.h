@@ -23,7 +23,16 @@ struct Timer {
 
 struct State {
     kernel::HandleTable<std::unique_ptr<Window>> windows{kernel::HandleKind::Window};
+    // The window found last, at hand for the next look-up: a tick asks for the same window
+    // a few times. Forgotten when that window goes; windows do not move in memory.
+    struct {
+        HWND handle = 0;
+        Window* window = nullptr;
+    } lastFound;
     std::vector<HWND> topLevels; // in creation order
+    // The surfaces of the top-level windows that have one, in the same order: presenting
+    // goes over them every turn of the message loop.
+    std::vector<gdi::Surface*> surfaces;
     std::vector<std::shared_ptr<WindowClass>> classes;
 
     std::deque<MSG> queue; // posted messages and input, in order

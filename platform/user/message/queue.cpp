@@ -31,9 +31,8 @@ bool Matches(const MSG& m, HWND filter, UINT first, UINT last) {
     return m.message >= first && m.message <= last;
 }
 
-bool TakeQueued(MSG& out, HWND filter, UINT first, UINT last, bool remove) {
+bool TakeFromQueue(MSG& out, HWND filter, UINT first, UINT last, bool remove) {
     auto& q = S().queue;
-    if (q.empty()) return false; // as it is at almost every turn of an animation's loop
     for (auto it = q.begin(); it != q.end(); ++it) {
         if (!Matches(*it, filter, first, last)) continue;
         out = *it;
@@ -46,6 +45,11 @@ bool TakeQueued(MSG& out, HWND filter, UINT first, UINT last, bool remove) {
         return true;
     }
     return false;
+}
+
+// The queue is empty at almost every turn of an animation's loop.
+inline bool TakeQueued(MSG& out, HWND filter, UINT first, UINT last, bool remove) {
+    return !S().queue.empty() && TakeFromQueue(out, filter, first, last, remove);
 }
 
 bool Generated(UINT first, UINT last, UINT message) {
@@ -130,7 +134,8 @@ BOOL GetMessage(MSG* message, HWND hwnd, UINT first, UINT last) {
         if (user::TakeQueued(*message, hwnd, first, last, true)) break;
         // Painting and the timers are looked at once a turn: without input nothing changes
         // them while the loop waits.
-        const bool paint = user::Generated(first, last, WM_PAINT) && user::PaintPending(hwnd);
+        const bool paint = user::Generated(first, last, WM_PAINT) && user::S().paintMaybePending &&
+                           user::PaintPending(hwnd);
         const bool timers = user::Generated(first, last, WM_TIMER);
         const uint32_t timerDue = user::NextTimerDue(hwnd);
         const bool due = paint || (timers && timerDue <= now);

@@ -37,6 +37,7 @@ void CreateNative(Window& w) {
     }
     if (w.native) {
         w.surface = std::make_unique<gdi::Surface>(w.native);
+        S().surfaces.push_back(w.surface.get());
         ShowIconToDesktop(w);
     }
     LayoutChanged();
@@ -45,6 +46,7 @@ void CreateNative(Window& w) {
 void DestroyNative(Window& w) {
     if (w.surface) {
         gdi::DetachSurface(w.surface.get());
+        std::erase(S().surfaces, w.surface.get());
         w.surface.reset();
     }
     if (w.native) backend::current().destroyWindow(w.native);
@@ -87,6 +89,7 @@ void Free(HWND hwnd) {
     DestroyNative(*w);
     Unlink(*w);
     if (S().lastPressWindow == hwnd) S().lastPressValid = false;
+    if (S().lastFound.handle == hwnd) S().lastFound = {};
     S().windows.remove(hwnd);
     LayoutChanged();
 }

@@ -42,16 +42,18 @@ DrawTarget WorkOutDrawTarget(const Window& w, bool wholeWindow) {
     return out;
 }
 
-// The window's client size and client target, worked out again when a layout changed.
-const Window::Layout& ClientLayout(Window& w) {
+[[gnu::noinline]] void WorkOutClientLayout(Window& w) {
     Window::Layout& layout = w.layout;
-    const uint64_t now = S().layoutGeneration;
-    if (layout.generation != now) [[unlikely]] {
-        ClientSize(w, layout.clientWidth, layout.clientHeight);
-        layout.client = WorkOutDrawTarget(w, false);
-        layout.generation = now;
-    }
-    return layout;
+    ClientSize(w, layout.clientWidth, layout.clientHeight);
+    layout.client = WorkOutDrawTarget(w, false);
+    layout.generation = S().layoutGeneration;
+}
+
+// The window's client size and client target, worked out again when a layout changed.
+inline const Window::Layout& ClientLayout(Window& w) {
+    if (w.layout.generation != S().layoutGeneration) [[unlikely]]
+        WorkOutClientLayout(w);
+    return w.layout;
 }
 
 } // namespace

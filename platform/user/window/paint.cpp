@@ -86,8 +86,8 @@ bool PaintPending(HWND filter) {
 }
 
 void PresentAll(uint32_t now) {
-    for (HWND h : S().topLevels)
-        if (Window* w = Find(h); w && w->surface) w->surface->present();
+    for (gdi::Surface* surface : S().surfaces)
+        surface->present();
     S().lastPresentMs = now;
     S().messagesSincePresent = 0;
 }

@@ -15,9 +15,12 @@ State& MakeState() {
 }
 
 Window* Find(HWND hwnd) {
-    if (!hwnd) return nullptr;
-    auto* slot = S().windows.get(hwnd);
-    return slot ? slot->get() : nullptr;
+    State& s = S();
+    if (hwnd == s.lastFound.handle) return s.lastFound.window; // also null for 0
+    auto* slot = s.windows.get(hwnd);
+    Window* w = slot ? slot->get() : nullptr;
+    if (w) s.lastFound = {hwnd, w};
+    return w;
 }
 
 Window* TopLevelOf(HWND hwnd) {
