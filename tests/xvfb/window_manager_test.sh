@@ -48,6 +48,12 @@ end_helpers() {
 }
 trap 'end_helpers; xvfb_cleanup' EXIT
 
+# A window of another client, to raise over the saver: mapped before the window manager
+# starts, which takes it over as it takes the screen (one mapped in the moment after the
+# window manager says it runs was at times left to itself, never managed).
+DISPLAY=$xvfb_display "$rival" window 30000 >"$xvfb_work/rival.log" 2>&1 &
+rival_pid=$!
+
 # shellcheck disable=SC2086 # the command may carry options
 DISPLAY=$xvfb_display $wm_command >"$xvfb_work/wm.log" 2>&1 &
 wm_pid=$!
@@ -73,9 +79,6 @@ export ZANDORINE_WINDIR=$windir
 # that it manages with WM_STATE; one that bypasses it never gets one).
 managed() { x xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state'; }
 
-# A window of another client, managed by the window manager, to raise over the saver.
-DISPLAY=$xvfb_display "$rival" window 30000 >"$xvfb_work/rival.log" 2>&1 &
-rival_pid=$!
 rival_window=
 # A loaded machine can take seconds before the window manager frames a new window.
 for _ in $(seq 200); do
