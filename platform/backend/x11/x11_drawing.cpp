@@ -66,14 +66,14 @@ bool X11Drawing::DirectColour(Display* display, ::Window window) {
 
 X11Drawing::Pen* X11Drawing::pen(uint32_t rgb) {
     const uint32_t pixel = rgb & 0xFFFFFF; // a 24-bit TrueColor pixel value
+    // A tick draws in one colour and paints over in black: one of the last two pens.
+    for (Pen* p : recent_)
+        if (p && p->pixel == pixel) return used(*p);
+    for (Pen& p : pens_)
+        if (p.pixel == pixel && p.gc) return used(p);
     Pen* oldest = &pens_[0];
-    for (Pen& p : pens_) {
-        if (p.gc && p.pixel == pixel) {
-            p.used = ++draws_;
-            return &p;
-        }
+    for (Pen& p : pens_)
         if (!p.gc || (oldest->gc && p.used < oldest->used)) oldest = &p;
-    }
     Pen& p = *oldest;
     if (!p.gc) {
         const xcb_gcontext_t gc = xcb_generate_id(queue_.connection());
@@ -99,7 +99,15 @@ X11Drawing::Pen* X11Drawing::pen(uint32_t rgb) {
         words[2] = pixel;
     }
     p.pixel = pixel;
+    return used(p);
+}
+
+X11Drawing::Pen* X11Drawing::used(Pen& p) {
     p.used = ++draws_;
+    if (recent_[0] != &p) {
+        recent_[1] = recent_[0];
+        recent_[0] = &p;
+    }
     return &p;
 }
 

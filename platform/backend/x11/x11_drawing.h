@@ -54,6 +54,7 @@ class X11Drawing {
     static constexpr size_t kPens = 6;
 
     Pen* pen(uint32_t rgb);
+    Pen* used(Pen& pen);
     bool clipTo(Pen& pen, const PixelRect& clip);
     bool unclip(Pen& pen);
 
@@ -61,6 +62,7 @@ class X11Drawing {
     xcb_window_t window_;
     size_t maxSegments_; // the most segments one request may carry
     std::array<Pen, kPens> pens_{};
+    std::array<Pen*, 2> recent_{}; // the pens that drew last, the last first
     uint64_t draws_ = 0;
 };
 
