@@ -94,6 +94,8 @@ class Driver {
     // Hands on what the driver gathered. Called when a DC is released, before presenting and
     // before anything reads or replaces the surface's pixels.
     virtual void flush() {}
+    // The surface has another size or other pixels now (after a flush()).
+    virtual void boundsChanged() {}
 };
 
 } // namespace gdi

@@ -405,6 +405,27 @@ TEST_F(ServerDrawn, EveryLineGoesOutInThePenAndClipOfItsDcAtThatMoment) {
     }
 }
 
+// What of a DC's clip lies on the surface is worked out once and kept until the surface
+// changes its size: a DC got before the window shrank draws only on what is left of it.
+TEST_F(ServerDrawn, ALineAfterTheWindowShrankIsClippedToItsNewSize) {
+    HDC dc = GetDC(window);
+    const size_t before = headless->drawnLines().size();
+    auto line = [&] {
+        MoveTo(dc, 0, 100);
+        LineTo(dc, 600, 100);
+        ReleaseDC(window, GetDC(window)); // another DC's end hands the run on
+    };
+    line();
+    MoveWindow(window, 0, 0, 320, 240, FALSE);
+    line();
+    ReleaseDC(window, dc);
+    const auto& lines = headless->drawnLines();
+    ASSERT_EQ(lines.size() - before, 2u);
+    EXPECT_EQ(lines[before].clip.width, 640);
+    EXPECT_EQ(lines[before + 1].clip.width, 320);
+    EXPECT_EQ(lines[before + 1].clip.height, 240);
+}
+
 // A run holds as many lines as are drawn in its colour, in their order; a line beyond what
 // the server takes ends it, is drawn by the platform, and the lines after it start anew.
 TEST_F(ServerDrawn, ALongRunStaysWholeAndALineBeyondTheServerEndsIt) {

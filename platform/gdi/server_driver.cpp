@@ -77,10 +77,7 @@ void ServerDriver::takeClip(const Rect& clip) {
 }
 
 void ServerDriver::startRun(uint32_t rgb) {
-    if (runLength_ > 0) {
-        flush();
-        clipKnown_ = true; // flush() forgets the clip; it is still the one just worked out
-    }
+    if (runLength_ > 0) flush();
     runRgb_ = rgb;
     runClip_ = clipVisible_;
 }
@@ -95,7 +92,6 @@ void ServerDriver::drawBeyondServer(int64_t x0, int64_t y0, int64_t x1, int64_t 
 
 void ServerDriver::flush() {
     closeSink();
-    clipKnown_ = false; // the surface may change its size before the next line
     if (runLength_ == 0) return;
     // The run is taken out first: bringing memory up to date below flushes again.
     sending_.swap(run_);
@@ -115,6 +111,10 @@ void ServerDriver::flush() {
             memory_.drawLine(lines[i].x0, lines[i].y0, lines[i].x1, lines[i].y1, runClip_, runRgb_,
                              true);
     }
+}
+
+void ServerDriver::boundsChanged() {
+    clipKnown_ = false; // what of the clip lies on the surface is worked out again
 }
 
 void ServerDriver::fill(const Rect& rect, uint32_t rgb) {

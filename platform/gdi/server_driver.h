@@ -34,6 +34,7 @@ class ServerDriver final : public Driver {
     void blit(int x, int y, const uint32_t* pixels, const uint8_t* opaque, int width, int height,
               int pitch, const Rect& clip) override;
     void flush() override;
+    void boundsChanged() override;
 
   private:
     void closeSink();
@@ -55,7 +56,8 @@ class ServerDriver final : public Driver {
     std::vector<backend::LineSegment> sending_;
     uint32_t runRgb_ = 0;
     Rect runClip_{};
-    // The clip of the last line and what of it lies on the surface.
+    // The clip of the last line and what of it lies on the surface, kept until the surface
+    // changes its size.
     Rect clipAsked_{}, clipVisible_{};
     bool clipKnown_ = false;
 };

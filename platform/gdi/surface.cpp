@@ -18,6 +18,7 @@ Surface::~Surface() = default;
 
 bool Surface::refresh() {
     driver_->flush();
+    driver_->boundsChanged(); // the size is asked for again below
     auto& b = backend::current();
     if (!server_) {
         backend::Framebuffer old = framebuffer_;
