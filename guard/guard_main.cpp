@@ -319,11 +319,13 @@ int main(int argc, char** argv) {
     }
     // The guard holds the lock's password (scrambled): no core dump, no debugger.
     prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-    // While the screen is locked, these do not end the guard: only the right password does.
-    std::signal(SIGTERM, SIG_IGN);
-    std::signal(SIGINT, SIG_IGN);
-    std::signal(SIGHUP, SIG_IGN);
-    std::signal(SIGPIPE, SIG_IGN);
+    // While the screen is locked no signal that can be ignored ends or stops the guard
+    // (SIGTERM, SIGUSR1, SIGQUIT, SIGTSTP, the real-time ones...): only the right password
+    // does. A fault of the guard's own still ends it, as the kernel delivers a fault's signal
+    // whatever it is set to.
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (signal != SIGKILL && signal != SIGSTOP && signal != SIGCHLD)
+            std::signal(signal, SIG_IGN); // glibc's own signals refuse, which is fine
     sigset_t child;
     sigemptyset(&child);
     sigaddset(&child, SIGCHLD);

@@ -36,8 +36,9 @@ bool WriteAll(int fd, const std::string& bytes) {
     if (dup2(snapshotHigh, kSnapshotFd) < 0 || dup2(linkHigh, kLinkFd) < 0) _exit(127);
     close(snapshotHigh);
     close(linkHigh);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD})
-        std::signal(signal, SIG_DFL);
+    // The guard ignores nearly every signal; the saver starts with none ignored.
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (signal != SIGKILL && signal != SIGSTOP) std::signal(signal, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -4,7 +4,7 @@
 # ended by SIGKILL, SIGSEGV or SIGTERM leaves, 200 ms later, no pixel of the desktop or of
 # the native window on either output, and nothing typed reaches that window (it
 # had the keyboard focus before the lock) from then on; the guard starts the saver again. SIGTERM,
-# SIGINT and SIGHUP to the guard change nothing. The restarted saver shows the prompt on
+# SIGINT, SIGHUP, SIGQUIT, SIGUSR1 and the like to the guard change nothing. The restarted saver shows the prompt on
 # a key, and the right password ends everything with exit code 0, leaving no process and
 # no surface of the lock.
 #
@@ -50,12 +50,12 @@ for signal in KILL SEGV TERM; do
 done
 
 saver=$(saver_pid)
-for signal in TERM INT HUP; do kill -"$signal" "$guard_pid"; done
+for signal in TERM INT HUP QUIT USR1 USR2 ALRM TSTP RTMIN+3; do kill -s "$signal" "$guard_pid"; done
 sleep 0.5
 running || fail "a signal ended the guard"
 [[ $(saver_pid) == "$saver" ]] || fail "a signal to the guard ended the saver"
 saver_drawing || fail "after signals to the guard the saver no longer covers both outputs"
-echo "SIGTERM, SIGINT and SIGHUP to the guard changed nothing"
+echo "SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1/2, SIGALRM, SIGTSTP and a real-time signal to the guard changed nothing"
 
 unlock_and_check
 echo "the restarted saver showed the prompt; the right password ended the lock with 0"

@@ -5,7 +5,7 @@
 # again at once, then starts the saver anew: from 200 ms after each attack on, no pixel of
 # the desktop shows on either screen and another client cannot grab the keyboard. An unlock
 # report that another process writes into the saver's link to the guard is not believed.
-# SIGTERM, SIGINT and SIGHUP do not end the guard; settings written into the file while
+# No signal but SIGKILL and SIGSTOP ends or stops the guard; settings written into the file while
 # locked do not unlock; a second saver is refused; the right password ends everything
 # with 0 and leaves no process or window behind.
 #
@@ -68,14 +68,20 @@ locked || fail "the screen opened after the saver's connection was killed"
 until_true 20 saver_up || fail "no saver came back after its connection was killed"
 echo "the saver's X connection killed: covered, and a new saver came up"
 
-# --- The guard ignores the signals that end programs politely.
-for signal in TERM INT HUP; do
+# --- The guard ignores every signal another program can send it but SIGKILL and SIGSTOP.
+saver=$(saver_pid)
+for signal in TERM INT HUP QUIT USR1 USR2 ALRM ABRT SEGV TSTP TTIN VTALRM PROF PWR RTMIN+3 RTMAX; do
     kill -s "$signal" "$guard"
-    sleep 0.2
-    kill -0 "$guard" 2>/dev/null || fail "SIGTERM ended the guard"
+    sleep 0.1
+    kill -0 "$guard" 2>/dev/null || fail "SIG$signal ended the guard"
+    [[ $(ps -o stat= -p "$guard") != T* ]] || fail "SIG$signal stopped the guard"
     locked || fail "the screen opened after SIG$signal to the guard"
 done
-echo "SIGTERM, SIGINT and SIGHUP to the guard: it runs on, the screen stays locked"
+[[ $(saver_pid) == "$saver" ]] || fail "signals to the guard ended the saver"
+# The saver it starts has none of them ignored.
+ignored=$(awk '/^SigIgn:/ { print $2 }' "/proc/$saver/status")
+[[ $ignored == 0000000000000000 ]] || fail "the saver started with signals ignored: $ignored"
+echo "16 signals to the guard, TERM to RTMAX: it runs on, the screen stays locked, its saver ignores none"
 
 # --- A second saver is refused while the lock runs.
 DISPLAY=$xvfb_display timeout 10 "$zandrin" /s >"$xvfb_work/second.log" 2>&1
