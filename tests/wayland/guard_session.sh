@@ -116,8 +116,10 @@ unlock_and_check() {
         (( $(lock_share "$wl_work/after_$name.png") == 0 )) ||
             fail "after the unlock $name still shows something of the lock"
     done
+    # The release of the Return that ended the lock may come after the lock is gone, and so
+    # to the window; that is not a key typed while locked.
     local leaked
-    leaked=$(leaked_keys)
+    leaked=$(leaked_keys | sed 's/key Return up,$//')
     [[ -z $leaked ]] || fail "while locked the window got: $leaked"
     type_text z
     until_true 5 grep -qx 'key z up' "$events" || fail "the window got no key after the lock ended"
