@@ -11,8 +11,11 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 #include <dlfcn.h>
+#include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/resource.h>
+#include <sys/uio.h>
 #include <time.h>
 
 static int toldLine, toldPicture;
@@ -20,7 +23,7 @@ static int toldLine, toldPicture;
 static void Tell(Display* display, const char* what) {
     struct timespec now;
     struct rusage usage;
-    XSync(display, False);
+    if (display) XSync(display, False);
     clock_gettime(CLOCK_REALTIME, &now);
     getrusage(RUSAGE_SELF, &usage);
     fprintf(stderr, "first %s request at %lld.%06ld cpu %.1f\n", what, (long long)now.tv_sec,
@@ -101,5 +104,49 @@ int XShmPutImage(Display* display, Drawable d, GC gc, XImage* image, int sx, int
     REAL(XShmPutImage);
     int result = real(display, d, gc, image, sx, sy, dx, dy, w, h, sendEvent);
     Picture(display);
+    return result;
+}
+
+/* Requests a program puts together itself and writes with XCB's xcb_writev (the saver's
+ * lines and fills do): they are looked at by their major opcode once written. There is no
+ * display to wait on there, so the time is the moment the write returned, when the server
+ * has the bytes but may not yet have read them. */
+typedef struct xcb_connection_t xcb_connection_t;
+
+enum { PolyLine = 65, PolySegment = 66, PolyFillRectangle = 70, PutImage = 72 };
+
+/* 2 for a line among the requests, 1 for a picture only, 0 for neither. */
+static int LookAtRequests(const struct iovec* vector, int count) {
+    static unsigned char bytes[65536];
+    size_t size = 0;
+    for (int i = 0; i < count && size < sizeof bytes; ++i) {
+        size_t n = vector[i].iov_len;
+        if (n > sizeof bytes - size) n = sizeof bytes - size;
+        memcpy(bytes + size, vector[i].iov_base, n);
+        size += n;
+    }
+    int found = 0;
+    for (size_t at = 0; at + 4 <= size;) {
+        const unsigned opcode = bytes[at];
+        uint32_t words = (uint32_t)bytes[at + 2] | (uint32_t)bytes[at + 3] << 8;
+        if (words == 0) { /* a big request: its length follows */
+            if (at + 8 > size) break;
+            memcpy(&words, bytes + at + 4, 4);
+        }
+        if (opcode == PolyLine || opcode == PolySegment) found = 2;
+        if ((opcode == PolyFillRectangle || opcode == PutImage) && !found) found = 1;
+        if (words == 0) break;
+        at += (size_t)words * 4;
+    }
+    return found;
+}
+
+int xcb_writev(xcb_connection_t* c, struct iovec* vector, int count, uint64_t requests) {
+    REAL(xcb_writev);
+    /* Looked at before the write, which uses the vector up. */
+    const int found = toldLine ? 0 : LookAtRequests(vector, count);
+    const int result = real(c, vector, count, requests);
+    if (found == 2) Line(NULL);
+    if (found == 1) Picture(NULL);
     return result;
 }
